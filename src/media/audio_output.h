@@ -1,0 +1,34 @@
+#pragma once
+
+#include "audio_format.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace media {
+
+// What an output pulls from. render() runs on the output's thread (SDL's audio thread) or the
+// caller's (manual clock); it must not block, allocate, lock a mutex or touch a file.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    virtual void render(std::int16_t* out, int frames) noexcept = 0;
+};
+
+// A sink that pulls interleaved 16-bit frames at a steady pace.
+// All members are called on the owner's thread.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Opens the sink for `format`; returns 0 or NoAudioOutput. Pulling starts paused.
+    virtual int open(const AudioFormat& format, AudioSource* source) = 0;
+    virtual void resume() = 0;
+    // After pause() returns, no render() is running and none starts until resume().
+    virtual void pause() = 0;
+    virtual void close() = 0;
+};
+
+using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
+
+} // namespace media

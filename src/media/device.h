@@ -1,0 +1,60 @@
+#pragma once
+
+#include "audio_format.h"
+
+#include <cstdint>
+#include <string>
+
+namespace media {
+
+class Clock;
+
+// One kind of medium (a wave file, a MIDI file, the disc, a movie) as the transport sees it.
+// The transport owns the device and drives it; devices supply media and know nothing of the
+// transport's states.
+//
+// Threads: open() and the transport hooks are called on the owner's thread before the producer
+// starts or while it is parked. seek() and read() are called on the producer thread only.
+// The device is destroyed after the producer has been joined.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Opens `path` (empty for the disc in the drive). Returns 0 or an error number (errors.h).
+    // Must return quickly on any input and never allocate in proportion to a size the file
+    // merely claims.
+    virtual int open(const std::string& path) = 0;
+
+    // Valid after a successful open.
+    virtual AudioFormat format() const = 0;
+    virtual std::int64_t lengthFrames() const = 0; // frames; read() yields exactly this many
+    virtual std::int64_t lengthMs() const {        // ms
+        return framesToMs(lengthFrames(), format().sampleRate);
+    }
+
+    // Producer thread. Moves the read point to `frame` (0 <= frame <= lengthFrames()).
+    virtual void seek(std::int64_t frame) = 0;
+    // Producer thread. Writes up to `frames` frames to `out`; returns the number written,
+    // 0 at the end of the medium, or a negated error number when the medium fails mid-play.
+    virtual int read(std::int16_t* out, int frames) = 0;
+
+    // Where Prev and Next go from `frame` (a CD moves by tracks).
+    virtual std::int64_t prevFrame(std::int64_t /*frame*/) const { return 0; }
+    virtual std::int64_t nextFrame(std::int64_t /*frame*/) const { return lengthFrames(); }
+
+    // Owner's thread. The transport hands the device its clock (frames that reached the
+    // output) after a successful open, for devices that show pictures in step with it.
+    virtual void attachClock(const Clock* /*clock*/) {}
+    // Owner's thread. Told when playing starts, pauses or stops, or the position jumps.
+    enum class Transition { Play, Pause, Stop, Seek, Close };
+    virtual void transition(Transition /*what*/, std::int64_t /*frame*/) {}
+};
+
+// The play clock: frames of the medium that have reached the output. Any thread.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::int64_t playedFrames() const = 0; // frames
+};
+
+} // namespace media

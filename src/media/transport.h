@@ -1,0 +1,65 @@
+#pragma once
+
+#include "audio_output.h"
+#include "device.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace media {
+
+// The one transport state machine every device shares: not open, stopped, playing, paused.
+// Owns the device, a producer thread that reads ahead into a lock-free ring buffer, and the
+// audio output whose callback copies from that buffer and counts the frames that reached it.
+//
+// Threads: every member is called on the owner's thread (the thread the Transport lives in);
+// signals are delivered there as queued signals. playedFrames() may be read from any thread.
+// Every command is synchronous from the caller's view and returns 0 or an error number;
+// nothing is thrown.
+class Transport : public QObject, public Clock {
+    Q_OBJECT
+public:
+    enum class State { NotOpen, Stopped, Playing, Paused };
+
+    // `outputs` makes the sink at each open: SDL by default, the manual clock in tests.
+    explicit Transport(AudioOutputFactory outputs = {}, QObject* parent = nullptr);
+    ~Transport() override; // closes: stops the output, joins the producer, frees the device
+
+    // Closes whatever is open, then opens `device` on `path`. Returns with the medium ready
+    // (length known) or an error number, in which case nothing is open.
+    int open(std::unique_ptr<Device> device, const std::string& path);
+    int play();  // from the current position; at the end plays nothing and reports the end
+    int stop();  // stops where it is
+    int pause(); // pauses where it is
+    int prev();  // to the device's previous point (the beginning; a CD's track)
+    int next();  // to the device's next point (the end; a CD's next track)
+    void close();
+
+    State state() const;
+    std::int64_t lengthMs() const;   // ms; 0 when nothing is open
+    std::int64_t positionMs() const; // ms; equals lengthMs() once playing reached the end
+    std::int64_t playedFrames() const override; // frames; any thread
+    const Device* device() const;
+
+    // Played time between statusUpdate signals, ms; 0 turns them off.
+    void setUpdateInterval(int ms);
+    int updateInterval() const;
+
+signals:
+    // Playing reached the end (position == length), once per play; also when a play fails
+    // mid-medium (then failed() comes first).
+    void done();
+    // Every update interval of played time while playing, and once when playing stops.
+    void statusUpdate();
+    // The medium failed while playing (read error, disc gone); playing has stopped.
+    void failed(int error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace media
