@@ -16,8 +16,7 @@
 
 namespace {
 
-QImage renderSvg(const QString& source, QSize size, bool smooth)
-{
+QImage renderSvg(const QString& source, QSize size, bool smooth) {
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
         return {};
@@ -30,17 +29,15 @@ QImage renderSvg(const QString& source, QSize size, bool smooth)
     return image;
 }
 
-int fail(const char* what, const char* name)
-{
+int fail(const char* what, const char* name) {
     std::fprintf(stderr, "render_asset: %s: %s\n", what, name);
     return 1;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv); // fonts, should a drawing hold text
     if (argc != 6) {
         std::fprintf(stderr, "usage: render_asset source.svg out.png width height colours\n");
         return 2;

@@ -10,8 +10,7 @@ private slots:
     void storedAsset();
 };
 
-void TestAssets::storedAsset_data()
-{
+void TestAssets::storedAsset_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("colours"); // 0: true colour
@@ -37,12 +36,11 @@ void TestAssets::storedAsset_data()
         {":/icons/island-16.png", 16, 16, 16},
     };
     for (const auto& row : rows)
-        QTest::newRow(row.path) << QString::fromLatin1(row.path)
-                                << QSize(row.width, row.height) << row.colours;
+        QTest::newRow(row.path) << QString::fromLatin1(row.path) << QSize(row.width, row.height)
+                                << row.colours;
 }
 
-void TestAssets::storedAsset()
-{
+void TestAssets::storedAsset() {
     QFETCH(QString, path);
     QFETCH(QSize, size);
     QFETCH(int, colours);
