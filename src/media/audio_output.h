@@ -14,6 +14,11 @@ class AudioSource {
 public:
     virtual ~AudioSource() = default;
     virtual void render(std::int16_t* out, int frames) noexcept = 0;
+
+    // Manual clocks only, on the owner's thread: blocks until `frames` frames are ready to render
+    // or the medium has ended; awaitProducer(0) blocks until every notification that earlier
+    // renders caused has been posted. A real-time output never calls it.
+    virtual void awaitProducer(int /*frames*/) {}
 };
 
 // A sink that pulls interleaved 16-bit frames at a steady pace.

@@ -43,6 +43,9 @@ public:
     std::int64_t positionMs() const; // ms; equals lengthMs() once playing reached the end
     std::int64_t playedFrames() const override; // frames; any thread
     const Device* device() const;
+    // The sink the factory made for the open medium (tests reach their manual clock through
+    // it); null when nothing is open. Owned by the transport.
+    AudioOutput* output() const;
 
     // Played time between statusUpdate signals, ms; 0 turns them off.
     void setUpdateInterval(int ms);

@@ -1,0 +1,138 @@
+#include "audio_stream_decoder.h"
+
+#include "errors.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace media {
+
+AudioStreamDecoder::~AudioStreamDecoder() { release(); }
+
+void AudioStreamDecoder::release() {
+    swr_free(&resampler_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&input_);
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    stream_ = -1;
+}
+
+int AudioStreamDecoder::open(const std::string& path, const char* demuxer, int refused) {
+    release();
+    const AVInputFormat* format = av_find_input_format(demuxer);
+    if (!format || avformat_open_input(&input_, path.c_str(), format, nullptr) < 0)
+        return refused;
+    stream_ = av_find_best_stream(input_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (stream_ < 0)
+        return refused;
+    const AVCodecParameters* params = input_->streams[stream_]->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(params->codec_id);
+    if (!decoder)
+        return NoDecoder;
+    codec_ = avcodec_alloc_context3(decoder);
+    if (!codec_ || avcodec_parameters_to_context(codec_, params) < 0 ||
+        avcodec_open2(codec_, decoder, nullptr) < 0)
+        return NoDecoder;
+    if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&codec_->ch_layout, codec_->ch_layout.nb_channels);
+    // The same layout in and out: samples are converted, never remixed.
+    if (codec_->ch_layout.nb_channels <= 0 || codec_->sample_rate <= 0 ||
+        swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, AV_SAMPLE_FMT_S16,
+                            codec_->sample_rate, &codec_->ch_layout, codec_->sample_fmt,
+                            codec_->sample_rate, 0, nullptr) < 0 ||
+        swr_init(resampler_) < 0)
+        return NoDecoder;
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (!packet_ || !frame_)
+        return NoDecoder;
+    format_ = {codec_->sample_rate, codec_->ch_layout.nb_channels};
+    return NoError;
+}
+
+int AudioStreamDecoder::decode(std::int16_t* out, int frames) {
+    const int channels = format_.channels;
+    int done = 0;
+    while (done < frames) {
+        if (pendingAt_ < pending_.size()) {
+            const std::size_t n = std::min(pending_.size() - pendingAt_,
+                                           std::size_t(frames - done) * channels);
+            std::memcpy(out + std::size_t(done) * channels, pending_.data() + pendingAt_,
+                        n * sizeof(std::int16_t));
+            pendingAt_ += n;
+            done += int(n / channels);
+            continue;
+        }
+        const int next = nextFrame();
+        if (next <= 0)
+            return done > 0 ? done : next;
+    }
+    return done;
+}
+
+int AudioStreamDecoder::nextFrame() {
+    for (;;) {
+        const int received = avcodec_receive_frame(codec_, frame_);
+        if (received == 0)
+            return convert();
+        if (received == AVERROR_EOF)
+            return 0;
+        if (received != AVERROR(EAGAIN))
+            return -ReadFailed;
+        if (flushed_)
+            return 0;
+        const int read = av_read_frame(input_, packet_);
+        if (read < 0) {
+            // Whatever stops the demuxer ends the stream; the decoder gives up what it holds.
+            flushed_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (packet_->stream_index == stream_) {
+            const int sent = avcodec_send_packet(codec_, packet_);
+            // A damaged packet is skipped rather than ending the medium.
+            if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
+                av_packet_unref(packet_);
+                return -ReadFailed;
+            }
+        }
+        av_packet_unref(packet_);
+    }
+}
+
+int AudioStreamDecoder::convert() {
+    const int room = swr_get_out_samples(resampler_, frame_->nb_samples);
+    if (room < 0)
+        return -ReadFailed;
+    pending_.resize(std::size_t(room) * format_.channels);
+    auto* out = reinterpret_cast<std::uint8_t*>(pending_.data());
+    const int converted = swr_convert(resampler_, &out, room,
+                                      const_cast<const std::uint8_t**>(frame_->extended_data),
+                                      frame_->nb_samples);
+    av_frame_unref(frame_);
+    if (converted < 0)
+        return -ReadFailed;
+    pending_.resize(std::size_t(converted) * format_.channels);
+    pendingAt_ = 0;
+    return 1;
+}
+
+int AudioStreamDecoder::rewind() {
+    pending_.clear();
+    pendingAt_ = 0;
+    flushed_ = false;
+    if (av_seek_frame(input_, stream_, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        return ReadFailed;
+    avcodec_flush_buffers(codec_);
+    return swr_init(resampler_) < 0 ? ReadFailed : NoError;
+}
+
+} // namespace media

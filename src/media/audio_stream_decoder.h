@@ -1,0 +1,57 @@
+#pragma once
+
+#include "audio_format.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwrContext;
+
+namespace media {
+
+// Decodes the first audio stream of a file with libavformat/libavcodec to interleaved signed
+// 16-bit samples at the stream's own rate and channel order; libswresample converts other
+// sample formats (16-bit input passes through unchanged).
+// Threads: one thread at a time (opened on the owner's, then used on the producer thread).
+class AudioStreamDecoder {
+public:
+    AudioStreamDecoder() = default;
+    ~AudioStreamDecoder();
+    AudioStreamDecoder(const AudioStreamDecoder&) = delete;
+    AudioStreamDecoder& operator=(const AudioStreamDecoder&) = delete;
+
+    // Opens `path` with the demuxer named `demuxer` (e.g. "wav"), never probing for another.
+    // Returns 0, NoDecoder when FFmpeg has no decoder for the codec, or `refused` when the
+    // demuxer cannot read the file.
+    int open(const std::string& path, const char* demuxer, int refused);
+    AudioFormat format() const { return format_; }
+
+    // Writes up to `frames` frames; returns the number written, 0 at the end of the stream,
+    // or -ReadFailed.
+    int decode(std::int16_t* out, int frames);
+    // Back to the first frame. Returns 0 or ReadFailed.
+    int rewind();
+
+private:
+    int nextFrame(); // 1 with a frame in pending_, 0 at the end, -ReadFailed
+    int convert();
+    void release();
+
+    AVFormatContext* input_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    SwrContext* resampler_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int stream_ = -1;
+    bool flushed_ = false; // the decoder was told the input ended
+    AudioFormat format_;
+    std::vector<std::int16_t> pending_; // converted samples not yet handed out
+    std::size_t pendingAt_ = 0;         // samples
+};
+
+} // namespace media

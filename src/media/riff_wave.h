@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace media {
+
+// What the RIFF chunks of a wave file say, checked for sense.
+struct WaveLayout {
+    std::uint16_t formatTag = 0; // WAVE_FORMAT_*; the sub-format's for WAVE_FORMAT_EXTENSIBLE
+    int channels = 0;
+    int sampleRate = 0;          // frames per second
+    int blockAlign = 0;          // bytes per block (per frame for PCM)
+    int bitsPerSample = 0;
+    std::int64_t dataSize = 0;   // bytes
+
+    // PCM, float, A-law and mu-law: one frame per block.
+    bool isPcm() const;
+};
+
+// Walks the chunks of `path` with bounds checks, reading only chunk headers and "fmt ", never
+// allocating by a size the file claims. Returns 0, a file error (errors.h) or a WaveError.
+int readWaveLayout(const std::string& path, WaveLayout& layout);
+
+} // namespace media

@@ -1,0 +1,89 @@
+#include "sdl_audio_output.h"
+
+#include "errors.h"
+
+#include <SDL.h>
+
+#include <mutex>
+
+namespace media {
+
+namespace {
+
+constexpr int kCallbackFrames = 1024; // frames per SDL callback, ~23 ms at 44.1 kHz
+
+std::mutex sdlMutex;
+int sdlUsers = 0;
+
+// SDL's audio subsystem is started by the first open output and stopped after the last.
+bool acquireSdlAudio() {
+    std::lock_guard lock(sdlMutex);
+    if (sdlUsers == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    ++sdlUsers;
+    return true;
+}
+
+void releaseSdlAudio() {
+    std::lock_guard lock(sdlMutex);
+    if (--sdlUsers == 0)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+} // namespace
+
+SdlAudioOutput::~SdlAudioOutput() { close(); }
+
+int SdlAudioOutput::open(const AudioFormat& format, AudioSource* source) {
+    close();
+    if (format.sampleRate <= 0 || format.channels <= 0 || format.channels > 255 || !source)
+        return NoAudioOutput;
+    if (!acquireSdlAudio())
+        return NoAudioOutput;
+    SDL_AudioSpec want{};
+    want.freq = format.sampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = Uint8(format.channels);
+    want.samples = kCallbackFrames;
+    want.callback = &SdlAudioOutput::callback;
+    want.userdata = this;
+    source_ = source;
+    channels_ = format.channels;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts our format to whatever the hardware wants.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        source_ = nullptr;
+        releaseSdlAudio();
+        return NoAudioOutput;
+    }
+    return NoError;
+}
+
+void SdlAudioOutput::resume() {
+    if (device_ != 0)
+        SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudioOutput::pause() {
+    if (device_ != 0)
+        SDL_PauseAudioDevice(device_, 1);
+}
+
+void SdlAudioOutput::close() {
+    if (device_ == 0)
+        return;
+    SDL_PauseAudioDevice(device_, 1);
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    source_ = nullptr;
+    releaseSdlAudio();
+}
+
+void SdlAudioOutput::callback(void* self, std::uint8_t* stream, int bytes) {
+    auto* output = static_cast<SdlAudioOutput*>(self);
+    const int frames = bytes / int(sizeof(std::int16_t)) / output->channels_;
+    output->source_->render(reinterpret_cast<std::int16_t*>(stream), frames);
+}
+
+} // namespace media

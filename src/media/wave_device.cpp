@@ -1,0 +1,122 @@
+#include "wave_device.h"
+
+#include "audio_stream_decoder.h"
+#include "errors.h"
+#include "riff_wave.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace media {
+
+namespace {
+constexpr int kScratchFrames = 4096;
+} // namespace
+
+WaveDevice::WaveDevice() = default;
+WaveDevice::~WaveDevice() = default;
+
+int WaveDevice::open(const std::string& path) {
+    decoder_.reset();
+    WaveLayout layout;
+    if (const int error = readWaveLayout(path, layout))
+        return error;
+    auto decoder = std::make_unique<AudioStreamDecoder>();
+    if (const int error = decoder->open(path, "wav", WaveUnsupported))
+        return error;
+    if (decoder->format() != AudioFormat{layout.sampleRate, layout.channels})
+        return WaveBadFormat;
+    decoder_ = std::move(decoder);
+    format_ = decoder_->format();
+    position_ = 0;
+    drained_ = false;
+    failed_ = false;
+    if (layout.isPcm()) {
+        length_ = layout.dataSize / layout.blockAlign;
+        return NoError;
+    }
+    // Compressed: the length is what a decode pass yields (bounded by the file's size).
+    length_ = std::numeric_limits<std::int64_t>::max();
+    const int counted = skip(length_);
+    length_ = position_;
+    if (counted != NoError) {
+        decoder_.reset();
+        return counted;
+    }
+    if (length_ == 0) {
+        decoder_.reset();
+        return WaveNoSamples;
+    }
+    if (decoder_->rewind() != NoError) {
+        decoder_.reset();
+        return ReadFailed;
+    }
+    position_ = 0;
+    drained_ = false;
+    return NoError;
+}
+
+AudioFormat WaveDevice::format() const { return format_; }
+
+std::int64_t WaveDevice::lengthFrames() const { return length_; }
+
+void WaveDevice::seek(std::int64_t frame) {
+    frame = std::clamp<std::int64_t>(frame, 0, length_);
+    if (frame == length_) {
+        position_ = length_; // nothing left to read; a later seek back rewinds
+        return;
+    }
+    if (frame < position_ || failed_) {
+        failed_ = decoder_->rewind() != NoError;
+        position_ = 0;
+        drained_ = false;
+    }
+    if (!failed_)
+        failed_ = skip(frame - position_) != NoError;
+}
+
+// Decodes and drops `frames` frames (fewer at the end of the stream); 0 or ReadFailed.
+int WaveDevice::skip(std::int64_t frames) {
+    std::vector<std::int16_t> scratch(std::size_t(kScratchFrames) * format_.channels);
+    while (frames > 0 && !drained_) {
+        const int n = decoder_->decode(scratch.data(),
+                                       int(std::min<std::int64_t>(frames, kScratchFrames)));
+        if (n < 0)
+            return ReadFailed;
+        drained_ = n == 0;
+        position_ += n;
+        frames -= n;
+    }
+    return NoError;
+}
+
+int WaveDevice::read(std::int16_t* out, int frames) {
+    if (failed_)
+        return -ReadFailed;
+    frames = int(std::min<std::int64_t>(frames, length_ - position_));
+    if (frames <= 0)
+        return 0;
+    const int channels = format_.channels;
+    int done = 0;
+    while (done < frames && !drained_) {
+        const int n = decoder_->decode(out + std::size_t(done) * channels, frames - done);
+        if (n < 0) {
+            failed_ = true; // reported by the next read, after what did decode
+            if (done == 0)
+                return -ReadFailed;
+            break;
+        }
+        drained_ = n == 0;
+        done += n;
+    }
+    // A stream shorter than its header says ends in silence, so the length holds.
+    if (drained_) {
+        std::fill(out + std::size_t(done) * channels, out + std::size_t(frames) * channels, 0);
+        done = frames;
+    }
+    position_ += done;
+    return done;
+}
+
+} // namespace media
