@@ -106,7 +106,8 @@ void PlayFeed::awaitProducer(int frames) {
     kick_ = true;
     wake_.notify_all();
     progress_.wait(lock, [&] {
-        return parked_ || command_ != Command::Run ||
+        // Only the owner parks, so the producer runs here; Quit is a safety net.
+        return command_ == Command::Quit ||
                (handledRenders_ >= rendered &&
                 (ring_.available() >= needed || ended_.load(std::memory_order_acquire)));
     });

@@ -1,0 +1,354 @@
+#include "media/errors.h"
+#include "media/manual_clock_output.h"
+#include "media/transport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <random>
+
+using namespace media;
+
+namespace {
+
+// The sample a generated medium holds at `frame`, channel `c`: odd, so never silence.
+std::int16_t sampleAt(std::int64_t frame, int c) {
+    return std::int16_t(((frame * 7 + c * 1000) % 30000) | 1);
+}
+
+// A medium made up in memory: `length` frames of sampleAt(), failing at `failAt` if given.
+// Records the transitions it is told of (owner's thread).
+class GeneratedDevice : public Device {
+public:
+    GeneratedDevice(int rate, int channels, std::int64_t length, std::int64_t failAt = -1)
+        : format_{rate, channels}, length_(length), failAt_(failAt) {}
+
+    int open(const std::string& path) override { return path == "missing" ? FileNotFound : 0; }
+    AudioFormat format() const override { return format_; }
+    std::int64_t lengthFrames() const override { return length_; }
+    void seek(std::int64_t frame) override { at_ = frame; }
+    int read(std::int16_t* out, int frames) override {
+        if (failAt_ >= 0 && at_ >= failAt_)
+            return -ReadFailed;
+        int n = 0;
+        for (; n < frames && at_ < length_ && at_ != failAt_; ++n, ++at_)
+            for (int c = 0; c < format_.channels; ++c)
+                *out++ = sampleAt(at_, c);
+        return n;
+    }
+    void transition(Transition what, std::int64_t) override { transitions->push_back(what); }
+
+    std::shared_ptr<std::vector<Transition>> transitions =
+        std::make_shared<std::vector<Transition>>();
+
+private:
+    AudioFormat format_;
+    std::int64_t length_;
+    std::int64_t failAt_;
+    std::int64_t at_ = 0; // producer thread
+};
+
+// A transport on a manual clock, with spies on its signals.
+struct Rig {
+    ManualClockOutput* clock = nullptr;
+    Transport transport{[this] {
+        auto output = std::make_unique<ManualClockOutput>();
+        clock = output.get();
+        return output;
+    }};
+    QSignalSpy done{&transport, &Transport::done};
+    QSignalSpy status{&transport, &Transport::statusUpdate};
+    QSignalSpy failed{&transport, &Transport::failed};
+
+    int open(std::int64_t length, int rate = 8000, int channels = 1, std::int64_t failAt = -1) {
+        return transport.open(std::make_unique<GeneratedDevice>(rate, channels, length, failAt),
+                              "generated");
+    }
+    // Lets `frames` frames of time pass and delivers what they caused.
+    void advance(std::int64_t frames) {
+        if (clock && transport.state() != Transport::State::NotOpen)
+            clock->advance(frames);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class TestTransport : public QObject {
+    Q_OBJECT
+private slots:
+    void playsToTheEndOnce_data();
+    void playsToTheEndOnce();
+    void samplesReachTheOutputInOrder();
+    void pauseAndResumeKeepThePosition();
+    void stopLeavesThePosition();
+    void prevAndNextMoveToTheEnds();
+    void playAtTheEndReportsTheEndAgain();
+    void doneHandlerMayGoBackToTheStart();
+    void statusUpdatesFollowPlayedTime_data();
+    void statusUpdatesFollowPlayedTime();
+    void readFailureStopsWithFailedThenDone();
+    void commandsWithNothingOpen_data();
+    void commandsWithNothingOpen();
+    void openFailuresLeaveNothingOpen();
+    void openClosesWhatWasOpen();
+    void releasedWhilePlaying();
+    void randomCommandSequencesStayConsistent();
+};
+
+void TestTransport::playsToTheEndOnce_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<qint64>("frames");
+    QTest::newRow("one second mono") << 8000 << 1 << qint64(8000);
+    QTest::newRow("odd length stereo") << 44100 << 2 << qint64(12345);
+    QTest::newRow("ten minutes CD quality") << 44100 << 2 << qint64(44100) * 600;
+}
+
+void TestTransport::playsToTheEndOnce() {
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(qint64, frames);
+    Rig rig;
+    QCOMPARE(rig.open(frames, rate, channels), 0);
+    QCOMPARE(rig.transport.lengthMs(), frames * 1000 / rate);
+    QCOMPARE(rig.transport.play(), 0);
+    rig.advance(frames + 5000);
+    QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
+    QCOMPARE(rig.transport.playedFrames(), frames);
+    QCOMPARE(rig.done.count(), 1);
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+    rig.advance(rate);
+    QCOMPARE(rig.done.count(), 1);
+}
+
+void TestTransport::samplesReachTheOutputInOrder() {
+    Rig rig;
+    const int channels = 2;
+    const std::int64_t frames = 50000; // more than the read-ahead holds
+    QCOMPARE(rig.open(frames, 22050, channels), 0);
+    rig.clock->setCapture(true);
+    rig.transport.play();
+    rig.advance(frames + 3000);
+    const std::vector<std::int16_t>& heard = rig.clock->captured();
+    QCOMPARE(std::int64_t(heard.size()), (frames + 3000) * channels);
+    for (std::int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            QCOMPARE(heard[std::size_t(f * channels + c)], sampleAt(f, c));
+    for (std::size_t i = std::size_t(frames * channels); i < heard.size(); ++i)
+        QCOMPARE(heard[i], std::int16_t(0));
+}
+
+void TestTransport::pauseAndResumeKeepThePosition() {
+    Rig rig;
+    rig.open(8000 * 10);
+    rig.transport.play();
+    rig.advance(8000);
+    QCOMPARE(rig.transport.pause(), 0);
+    QCOMPARE(rig.transport.state(), Transport::State::Paused);
+    rig.advance(8000); // time passes; nothing is pulled
+    QCOMPARE(rig.transport.positionMs(), 1000);
+    rig.transport.play();
+    rig.advance(4000);
+    QCOMPARE(rig.transport.positionMs(), 1500);
+    QCOMPARE(rig.done.count(), 0);
+}
+
+void TestTransport::stopLeavesThePosition() {
+    Rig rig;
+    rig.open(8000 * 10);
+    rig.clock->setCapture(true);
+    rig.transport.play();
+    rig.advance(2000);
+    QCOMPARE(rig.transport.stop(), 0);
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+    rig.advance(2000);
+    QCOMPARE(rig.transport.positionMs(), 250);
+    rig.transport.play();
+    rig.advance(1);
+    QCOMPARE(rig.clock->captured().back(), sampleAt(2000, 0)); // resumes where it stopped
+}
+
+void TestTransport::prevAndNextMoveToTheEnds() {
+    Rig rig;
+    rig.open(8000 * 3);
+    rig.clock->setCapture(true);
+    rig.transport.play();
+    rig.advance(8000);
+    QCOMPARE(rig.transport.prev(), 0);
+    QCOMPARE(rig.transport.positionMs(), 0);
+    QCOMPARE(rig.transport.state(), Transport::State::Playing);
+    rig.advance(1);
+    QCOMPARE(rig.clock->captured().back(), sampleAt(0, 0));
+    QCOMPARE(rig.transport.stop(), 0);
+    QCOMPARE(rig.transport.next(), 0);
+    QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
+    rig.transport.prev();
+    QCOMPARE(rig.transport.positionMs(), 0);
+    QCOMPARE(rig.done.count(), 0);
+}
+
+void TestTransport::playAtTheEndReportsTheEndAgain() {
+    Rig rig;
+    rig.open(4000);
+    rig.transport.next();
+    QCOMPARE(rig.transport.play(), 0);
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+    rig.advance(0);
+    QCOMPARE(rig.done.count(), 1);
+    QCOMPARE(rig.transport.play(), 0);
+    rig.advance(4000);
+    QCOMPARE(rig.done.count(), 2);
+    QCOMPARE(rig.transport.positionMs(), 500);
+    QCOMPARE(rig.clock->pulledFrames(), 0);
+}
+
+void TestTransport::doneHandlerMayGoBackToTheStart() {
+    Rig rig;
+    rig.open(4000);
+    // The wave player's handler: at the end, back to the beginning.
+    QObject::connect(&rig.transport, &Transport::done, &rig.transport, [&] {
+        if (rig.transport.positionMs() == rig.transport.lengthMs())
+            rig.transport.prev();
+    });
+    rig.transport.play();
+    rig.advance(5000);
+    QCOMPARE(rig.done.count(), 1);
+    QCOMPARE(rig.transport.positionMs(), 0);
+    rig.transport.play();
+    rig.advance(5000);
+    QCOMPARE(rig.done.count(), 2);
+}
+
+void TestTransport::statusUpdatesFollowPlayedTime_data() {
+    QTest::addColumn<int>("interval"); // ms
+    QTest::addColumn<int>("step");     // frames per advance at 8 kHz
+    QTest::addColumn<int>("played");   // frames before a stop
+    QTest::addColumn<int>("expected"); // updates, the one on stopping included
+    QTest::newRow("250 ms in small steps") << 250 << 80 << 8000 << 5;
+    QTest::newRow("250 ms in one go") << 250 << 8000 << 8000 << 5;
+    QTest::newRow("just short of an interval") << 250 << 100 << 1900 << 1;
+    QTest::newRow("off") << 0 << 100 << 8000 << 0;
+}
+
+void TestTransport::statusUpdatesFollowPlayedTime() {
+    QFETCH(int, interval);
+    QFETCH(int, step);
+    QFETCH(int, played);
+    QFETCH(int, expected);
+    Rig rig;
+    rig.transport.setUpdateInterval(interval);
+    rig.open(8000 * 10);
+    rig.transport.play();
+    for (int at = 0; at < played; at += step)
+        rig.advance(step);
+    rig.transport.stop();
+    rig.advance(0);
+    QCOMPARE(rig.status.count(), expected);
+    rig.advance(8000); // stopped: no more
+    QCOMPARE(rig.status.count(), expected);
+}
+
+void TestTransport::readFailureStopsWithFailedThenDone() {
+    Rig rig;
+    rig.open(8000, 8000, 1, 3000);
+    QStringList order;
+    QObject::connect(&rig.transport, &Transport::failed, [&] { order << "failed"; });
+    QObject::connect(&rig.transport, &Transport::done, [&] { order << "done"; });
+    rig.transport.play();
+    rig.advance(8000);
+    QCOMPARE(order, QStringList({"failed", "done"}));
+    QCOMPARE(rig.failed.first().first().toInt(), int(ReadFailed));
+    QCOMPARE(rig.transport.playedFrames(), 3000);
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+}
+
+void TestTransport::commandsWithNothingOpen_data() {
+    QTest::addColumn<int>("command");
+    for (int i = 0; i < 5; ++i)
+        QTest::newRow(qPrintable(QString::number(i))) << i;
+}
+
+void TestTransport::commandsWithNothingOpen() {
+    QFETCH(int, command);
+    Rig rig;
+    using Command = int (Transport::*)();
+    const Command commands[] = {&Transport::play, &Transport::stop, &Transport::pause,
+                                &Transport::prev, &Transport::next};
+    QCOMPARE((rig.transport.*commands[command])(), int(NotOpen));
+    QCOMPARE(rig.transport.state(), Transport::State::NotOpen);
+    QCOMPARE(rig.transport.positionMs(), 0);
+    rig.advance(0);
+    QCOMPARE(rig.done.count() + rig.status.count(), 0);
+}
+
+void TestTransport::openFailuresLeaveNothingOpen() {
+    Rig rig;
+    QCOMPARE(rig.transport.open(std::make_unique<GeneratedDevice>(8000, 1, 100), "missing"),
+             int(FileNotFound));
+    QCOMPARE(rig.transport.state(), Transport::State::NotOpen);
+    Transport silent([] { return std::unique_ptr<AudioOutput>(); });
+    QCOMPARE(silent.open(std::make_unique<GeneratedDevice>(8000, 1, 100), "x"), int(NoAudioOutput));
+    QCOMPARE(silent.state(), Transport::State::NotOpen);
+    QCOMPARE(silent.lengthMs(), 0);
+}
+
+void TestTransport::openClosesWhatWasOpen() {
+    Rig rig;
+    auto first = std::make_unique<GeneratedDevice>(8000, 1, 8000);
+    const auto told = first->transitions;
+    rig.transport.open(std::move(first), "a");
+    rig.transport.play();
+    rig.advance(4000);
+    QCOMPARE(rig.open(16000), 0);
+    QCOMPARE(told->back(), Device::Transition::Close);
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+    QCOMPARE(rig.transport.positionMs(), 0);
+    QCOMPARE(rig.transport.lengthMs(), 2000);
+    rig.advance(8000);
+    QCOMPARE(rig.done.count(), 0);
+}
+
+void TestTransport::releasedWhilePlaying() {
+    auto rig = std::make_unique<Rig>();
+    rig->open(8000 * 60, 48000, 2);
+    rig->transport.play();
+    rig->advance(5000);
+    rig.reset();
+    QCoreApplication::processEvents(); // nothing queued for it may arrive
+}
+
+void TestTransport::randomCommandSequencesStayConsistent() {
+    std::mt19937 random(20261214);
+    for (int sequence = 0; sequence < 300; ++sequence) {
+        Rig rig;
+        rig.transport.setUpdateInterval(int(random() % 3) * 100);
+        int plays = 0;
+        for (int step = 0; step < 30; ++step) {
+            const bool open = rig.transport.state() != Transport::State::NotOpen;
+            const auto before = rig.transport.state();
+            int result = 0;
+            switch (random() % 9) {
+            case 0: result = rig.open(std::int64_t(random() % 20000), 8000, 1 + int(random() % 2)); break;
+            case 1: result = rig.transport.play(); plays += open; break;
+            case 2: result = rig.transport.pause(); break;
+            case 3: result = rig.transport.stop(); break;
+            case 4: result = rig.transport.prev(); break;
+            case 5: result = rig.transport.next(); break;
+            case 6: rig.transport.close(); break;
+            default: rig.advance(std::int64_t(random() % 6000)); continue;
+            }
+            if (!open && before == Transport::State::NotOpen && result != 0)
+                QCOMPARE(result, int(NotOpen));
+            const bool nowOpen = rig.transport.state() != Transport::State::NotOpen;
+            QCOMPARE(nowOpen, rig.transport.device() != nullptr);
+            QVERIFY(rig.transport.positionMs() >= 0);
+            QVERIFY(rig.transport.positionMs() <= rig.transport.lengthMs());
+        }
+        rig.advance(0);
+        QVERIFY(rig.done.count() <= plays);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "tst_transport.moc"
