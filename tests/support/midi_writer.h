@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One track of a Standard MIDI File, built event by event. `delta` is in ticks since the
+// previous event. raw() writes anything, so tests can build broken tracks too.
+class MidiTrack {
+public:
+    MidiTrack& raw(const Bytes& bytes);
+    MidiTrack& event(std::uint32_t delta, const Bytes& bytes); // delta, then the bytes as given
+    MidiTrack& noteOn(std::uint32_t delta, int channel, int key, int velocity);
+    MidiTrack& noteOff(std::uint32_t delta, int channel, int key);
+    MidiTrack& program(std::uint32_t delta, int channel, int program);
+    MidiTrack& tempo(std::uint32_t delta, std::uint32_t usPerQuarter);
+    MidiTrack& end(std::uint32_t delta = 0);
+
+    Bytes bytes;
+};
+
+// A variable-length number as a MIDI file stores it.
+Bytes midiNumber(std::uint32_t value);
+// A chunk: 4-byte id, big-endian length, body.
+Bytes midiChunk(const char* id, const Bytes& body);
+// "MThd" with format, track count and division as given.
+Bytes midiHeader(int format, int tracks, int division);
+// A whole file: the header (with the number of tracks given) and one "MTrk" per track.
+Bytes midiFile(int format, int division, const std::vector<MidiTrack>& tracks);
+// A RIFF RMID file wrapping `smf`.
+Bytes rmidFile(const Bytes& smf);
+
+// Writes `bytes` to `path`; false when it cannot.
+bool writeBytes(const std::string& path, const Bytes& bytes);
+
+} // namespace support
