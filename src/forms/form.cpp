@@ -1,0 +1,122 @@
+#include "form.h"
+
+#include "client_area.h"
+#include "registry.h"
+#include "stored_assets.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace forms {
+
+Form::Form(const QString& name, QWidget* parent) : QMainWindow(parent), client_(new ClientArea) {
+    setObjectName(name);
+    setCentralWidget(client_);
+    registerForm(this);
+}
+
+Form::Form(const FormDefinition& definition, QWidget* parent)
+    : Form(QString::fromLatin1(definition.name), parent) {
+    setWindowTitle(definition.caption);
+    if (definition.background.isValid())
+        setBackgroundColor(definition.background);
+    if (definition.icon)
+        setWindowIcon(storedIcon(QString::fromLatin1(definition.icon)));
+    if (definition.picture)
+        setPicture(storedPicture(QString::fromLatin1(definition.picture)));
+    const QRect& c = definition.client;
+    setClientPlacement(c.x(), c.y(), c.width(), c.height());
+}
+
+Form::~Form() {
+    unregisterForm(this);
+}
+
+QWidget* Form::client() const {
+    return client_;
+}
+
+void Form::setClientPlacement(int left, int top, int width, int height) {
+    clientRect_ = pixelRect(left, top, width, height);
+    placed_ = true;
+    applyPlacement();
+}
+
+void Form::applyPlacement() {
+    if (!placed_)
+        return;
+    // The stored rectangle is the client area's: the menu bar lies above it, the frame
+    // (which the window system adds) outside both.
+    const int menuHeight =
+        menuWidget() && !menuWidget()->isHidden() ? menuWidget()->sizeHint().height() : 0;
+    setGeometry(clientRect_.x(), clientRect_.y() - menuHeight, clientRect_.width(),
+                clientRect_.height() + menuHeight);
+}
+
+void Form::setBackgroundColor(const QColor& color) {
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, color);
+    client_->setPalette(palette);
+}
+
+void Form::setPicture(const QPixmap& picture) {
+    client_->setPicture(picture);
+}
+
+void Form::placeWidget(QWidget* child, int left, int top, int width, int height) {
+    child->setParent(client_);
+    child->setGeometry(pixelRect(left, top, width, height));
+}
+
+void Form::setTabOrder(std::initializer_list<QWidget*> order) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void Form::showEvent(QShowEvent* event) {
+    // The menu bar's height is known only now; keep the client area where it is stored.
+    applyPlacement();
+    QMainWindow::showEvent(event);
+}
+
+void Form::showModeless() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::showModal() {
+    if (unloading_)
+        return;
+    QPointer<Form> self(this);
+    QEventLoop loop;
+    connect(this, &Form::unloaded, &loop, &QEventLoop::quit);
+    setWindowModality(Qt::ApplicationModal);
+    showModeless();
+    loop.exec(QEventLoop::DialogExec);
+}
+
+void Form::unload() {
+    if (unloading_)
+        return;
+    unloading_ = true;
+    unregisterForm(this);
+    hide();
+    emit unloaded();
+    deleteLater();
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    // Closing through the frame unloads at once; no window asks anything first.
+    event->accept();
+    unload();
+}
+
+} // namespace forms
