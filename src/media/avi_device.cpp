@@ -1,0 +1,296 @@
+#include "avi_device.h"
+
+#include "avi_errors.h"
+#include "avi_header.h"
+#include "errors.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/time.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+namespace media {
+namespace {
+
+constexpr int kOpenMs = 5000;           // ms libavformat may take to make out the streams
+constexpr int kReadMs = 2000;           // ms one read or seek may take
+constexpr std::int64_t kLeadMs = 300;   // ms of picture demuxed ahead of the sound read
+constexpr std::int64_t kSlackMs = 1500; // ms a stream may lag the others in the file
+constexpr std::int64_t kTailMs = 1000;  // ms of silence allowed past the last packet
+constexpr std::int64_t kProbeBytes = 5 << 20;
+constexpr double kMaxLengthMs = 1e11; // ms; a header may claim any length
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
+
+int checkFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status))
+        return FileNotFound;
+    if (!fs::is_regular_file(status))
+        return NotAFile;
+    const auto size = fs::file_size(path, error);
+    if (error)
+        return FileUnreadable;
+    return size == 0 ? EmptyFile : NoError;
+}
+
+std::int64_t toMs(std::int64_t ts, AVRational base) {
+    return av_rescale_q(ts, base, {1, 1000});
+}
+
+} // namespace
+
+AviDevice::AviDevice(VideoSink* sink) : sink_(sink) {}
+
+AviDevice::~AviDevice() {
+    if (sink_ && video_)
+        sink_->detach();
+    video_.reset(); // joins the decode thread
+    audio_.reset();
+    avformat_close_input(&demuxer_);
+}
+
+int AviDevice::interrupted(void* device) {
+    return av_gettime_relative() > static_cast<AviDevice*>(device)->deadline_.load() ? 1 : 0;
+}
+
+void AviDevice::armDeadline(int ms) {
+    deadline_ = av_gettime_relative() + std::int64_t(ms) * 1000;
+}
+
+int AviDevice::open(const std::string& path) {
+    if (int error = checkFile(path))
+        return error;
+    AviHeader header;
+    if (int error = readAviHeader(path, &header))
+        return error;
+    if (int error = openDemuxer(path))
+        return error;
+    videoStream_ = av_find_best_stream(demuxer_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    audioStream_ = av_find_best_stream(demuxer_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (videoStream_ < 0 && audioStream_ < 0)
+        return AviNoStreams;
+    if (int error = videoStream_ >= 0 ? openVideo(videoStream_, header) : NoError)
+        return error;
+    if (int error = audioStream_ >= 0 ? openAudio(audioStream_) : NoError)
+        return error;
+    if (int error = measureLength(header))
+        return error;
+    for (unsigned i = 0; i < demuxer_->nb_streams; ++i)
+        if (int(i) != videoStream_ && int(i) != audioStream_)
+            demuxer_->streams[i]->discard = AVDISCARD_ALL;
+    seek(0);
+    if (video_) {
+        video_->start();
+        sink_->attach(this, std::filesystem::path(path).filename().string(), width_, height_);
+    }
+    return NoError;
+}
+
+int AviDevice::openDemuxer(const std::string& path) {
+    demuxer_ = avformat_alloc_context();
+    if (!demuxer_)
+        return AviUnreadable;
+    // Whatever the file claims, libavformat reads a bounded amount for a bounded time.
+    demuxer_->interrupt_callback = {&AviDevice::interrupted, this};
+    demuxer_->probesize = kProbeBytes;
+    demuxer_->max_analyze_duration = 5 * std::int64_t(AV_TIME_BASE);
+    armDeadline(kOpenMs);
+    if (avformat_open_input(&demuxer_, path.c_str(), av_find_input_format("avi"), nullptr) < 0)
+        return AviUnreadable; // frees and clears demuxer_
+    std::vector<AVDictionary*> options(demuxer_->nb_streams, nullptr);
+    for (AVDictionary*& o : options)
+        av_dict_set_int(&o, "max_pixels", std::int64_t(kMaxFrameWidth) * kMaxFrameHeight, 0);
+    const int found = avformat_find_stream_info(demuxer_, options.data());
+    for (AVDictionary*& o : options)
+        av_dict_free(&o);
+    return found < 0 ? int(AviUnreadable) : int(NoError);
+}
+
+int AviDevice::openVideo(int stream, const AviHeader& header) {
+    const AVStream* st = demuxer_->streams[stream];
+    const AVCodecParameters* par = st->codecpar;
+    width_ = par->width > 0 ? par->width : header.width;
+    height_ = par->height > 0 ? par->height : header.height;
+    if (width_ <= 0 || height_ <= 0 || width_ > kMaxFrameWidth || height_ > kMaxFrameHeight)
+        return AviBadFrameSize;
+    if (!avcodec_find_decoder(par->codec_id))
+        return NoDecoder;
+    if (!sink_)
+        return NoError;
+    video_ = std::make_unique<AviVideoDecoder>();
+    return video_->open(par, st->time_base.num, st->time_base.den, width_, height_);
+}
+
+int AviDevice::openAudio(int stream) {
+    audio_ = std::make_unique<AviAudio>();
+    return audio_->open(demuxer_->streams[stream]);
+}
+
+// The longer stream's length: libavformat's where it knows it, else the stream header's.
+int AviDevice::measureLength(const AviHeader& header) {
+    format_ = audio_ ? audio_->format() : AudioFormat{kSilentRate, 1};
+    const AVRational frame{1, format_.sampleRate};
+    const auto up = AVRounding(AV_ROUND_UP);
+    // A length guessed from the bit rate is worse than the one the header states.
+    const bool guessed = demuxer_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    std::int64_t frames = 0;
+    for (int index : {videoStream_, audioStream_}) {
+        if (index < 0)
+            continue;
+        const AVStream* st = demuxer_->streams[index];
+        const double claimed = index == videoStream_ ? header.videoMs : header.audioMs;
+        const std::int64_t start =
+            std::max<std::int64_t>(st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time, 0);
+        const std::int64_t end =
+            st->duration > 0 && !guessed
+                ? av_rescale_q_rnd(start + st->duration, st->time_base, frame, up)
+                : std::int64_t(
+                      std::ceil(std::min(claimed, kMaxLengthMs) * format_.sampleRate / 1000));
+        frames = std::max(frames, end);
+    }
+    if (frames <= 0)
+        return AviNoLength;
+    lengthFrames_ = frames;
+    return NoError;
+}
+
+void AviDevice::seek(std::int64_t frame) {
+    readFrame_ = std::clamp<std::int64_t>(frame, 0, lengthFrames_);
+    demuxEnded_ = false;
+    demuxedMs_ = kNever;
+    videoMs_ = kNever;
+    // Seek by the picture's own time stamps, rounded down, so as to land at or before the point.
+    const int stream = videoStream_ >= 0 ? videoStream_ : audioStream_;
+    const AVRational base = demuxer_->streams[stream]->time_base;
+    const std::int64_t ts =
+        av_rescale_rnd(readFrame_, base.den, std::int64_t(format_.sampleRate) * base.num,
+                       AVRounding(AV_ROUND_DOWN));
+    armDeadline(kReadMs);
+    // Without an index to seek by, read again from the start; what comes before is dropped.
+    if (avformat_seek_file(demuxer_, stream, kNever, ts, ts, 0) < 0) {
+        armDeadline(kReadMs);
+        avformat_seek_file(demuxer_, -1, kNever, 0, 0, 0);
+    }
+    if (audio_)
+        audio_->reset(readFrame_);
+    if (video_)
+        video_->flush(framesToMs(readFrame_, format_.sampleRate));
+}
+
+bool AviDevice::filled(std::int64_t endFrame) const {
+    if (demuxEnded_)
+        return true;
+    const std::int64_t endMs = framesToMs(endFrame, format_.sampleRate);
+    // A stream that has nothing this far past the point needed has a gap or has ended.
+    const bool beyond = demuxedMs_ != kNever && demuxedMs_ > endMs + kSlackMs;
+    const bool sound = audio_ ? audio_->endFrame() >= endFrame : demuxedMs_ >= endMs;
+    const bool picture = !video_ || (videoMs_ != kNever && videoMs_ >= endMs + kLeadMs);
+    return beyond || (sound && picture);
+}
+
+void AviDevice::route(AVPacket* packet) {
+    const AVStream* st = demuxer_->streams[packet->stream_index];
+    const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (ts != AV_NOPTS_VALUE) {
+        const std::int64_t end = ts + std::max<std::int64_t>(packet->duration, 0);
+        demuxedMs_ = std::max(demuxedMs_, toMs(end, st->time_base));
+    }
+    if (packet->stream_index == audioStream_) {
+        audio_->decode(packet);
+        audio_->dropBefore(readFrame_);
+    } else if (packet->stream_index == videoStream_) {
+        if (ts != AV_NOPTS_VALUE)
+            videoMs_ = std::max(videoMs_, toMs(ts, st->time_base));
+        if (video_)
+            video_->pushPacket(packet);
+    }
+}
+
+void AviDevice::endOfMedium() {
+    demuxEnded_ = true;
+    if (audio_)
+        audio_->decode(nullptr);
+    if (video_)
+        video_->endOfStream();
+}
+
+int AviDevice::demuxUntil(std::int64_t endFrame) {
+    AVPacket* packet = av_packet_alloc();
+    int error = NoError;
+    while (!filled(endFrame)) {
+        armDeadline(kReadMs);
+        const int got = av_read_frame(demuxer_, packet);
+        if (got == AVERROR_EXIT || got == AVERROR(EIO) || got == AVERROR(ENOMEM)) {
+            error = ReadFailed;
+            break;
+        }
+        if (got < 0) { // the end, or data past which nothing can be read: play what there was
+            endOfMedium();
+            break;
+        }
+        route(packet);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return error;
+}
+
+int AviDevice::read(std::int16_t* out, int frames) {
+    if (readFrame_ >= lengthFrames_)
+        return 0;
+    const int n = int(std::min<std::int64_t>(frames, lengthFrames_ - readFrame_));
+    if (int error = demuxUntil(readFrame_ + n))
+        return -error;
+    // A file cut short plays as far as it goes, then fails rather than claim a silent rest.
+    if (demuxEnded_ &&
+        (demuxedMs_ == kNever || framesToMs(readFrame_, format_.sampleRate) > demuxedMs_ + kTailMs))
+        return -ReadFailed;
+    if (audio_)
+        audio_->take(out, n, readFrame_);
+    else
+        std::fill_n(out, std::size_t(n) * format_.channels, std::int16_t(0));
+    readFrame_ += n;
+    return n;
+}
+
+void AviDevice::transition(Transition what, std::int64_t /*frame*/) {
+    if (!sink_ || !video_)
+        return;
+    switch (what) {
+    case Transition::Play:
+        sink_->started();
+        break;
+    case Transition::Pause:
+    case Transition::Stop:
+        sink_->halted();
+        break;
+    case Transition::Seek:
+        sink_->seeked();
+        break;
+    case Transition::Close:
+        sink_->detach();
+        detachSink();
+        break;
+    }
+}
+
+std::shared_ptr<const VideoFrame> AviDevice::takeDueFrame() {
+    if (!video_ || !clock_)
+        return nullptr;
+    return video_->takeDue(framesToMs(clock_->playedFrames(), format_.sampleRate));
+}
+
+void AviDevice::detachSink() {
+    sink_ = nullptr;
+    if (video_)
+        video_->stop();
+}
+
+} // namespace media

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "video_sink.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct AVCodecContext;
+struct AVCodecParameters;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace media {
+
+// Decodes a movie's picture packets on a thread of its own and scales each frame to the
+// natural size in 32-bit RGB, into a small bounded queue of frames the GUI takes when due.
+//
+// Threads: open(), start(), stop() and the destructor on the owner's thread; pushPacket(),
+// endOfStream() and flush() on the producer thread; takeDue() on the GUI (owner's) thread.
+class AviVideoDecoder {
+public:
+    AviVideoDecoder() = default;
+    ~AviVideoDecoder(); // stops and joins the thread, then frees the decoder
+    AviVideoDecoder(const AviVideoDecoder&) = delete;
+    AviVideoDecoder& operator=(const AviVideoDecoder&) = delete;
+
+    // Opens a decoder for the stream, whose time stamps count units of num / den seconds, to
+    // scale its frames to `width` x `height` pixels.
+    // Returns 0 or NoDecoder.
+    int open(const AVCodecParameters* codec, int timeBaseNum, int timeBaseDen, int width,
+             int height);
+    void start();
+    void stop(); // after it, packets are dropped and no frame is decoded
+
+    // Producer thread. Takes over `packet`'s data (the packet is left blank).
+    void pushPacket(AVPacket* packet);
+    // Producer thread. No packet follows until the next flush(): drain the decoder.
+    void endOfStream();
+    // Producer thread, after a seek to `ms`: forgets every packet and frame queued; of the
+    // frames decoded before `ms`, only the last is kept (the one due at `ms`).
+    void flush(std::int64_t ms);
+
+    // GUI thread. The latest queued frame due at `nowMs` (ms), removing it and every frame
+    // before it; nullptr when none is due.
+    std::shared_ptr<const VideoFrame> takeDue(std::int64_t nowMs);
+
+    // Any thread. Nothing left to do until packets come or frames are taken.
+    bool settled() const;
+
+private:
+    enum class Waiting { No, ForPackets, ForRoom };
+
+    struct Item {
+        AVPacket* packet = nullptr; // nullptr: end of stream
+        std::uint64_t generation = 0;
+    };
+
+    void run();
+    bool nextItem(Item* item);
+    void decode(const Item& item);
+    std::shared_ptr<VideoFrame> scale(const AVFrame* frame);
+    void publish(std::shared_ptr<VideoFrame> frame, std::uint64_t generation);
+    void clearPackets();
+
+    AVCodecContext* codec_ = nullptr; // decode thread only, once started
+    SwsContext* scaler_ = nullptr;    // decode thread only
+    int timeBaseNum_ = 1;
+    int timeBaseDen_ = 1;
+    int width_ = 0;  // pixels
+    int height_ = 0; // pixels
+    std::int64_t lastMs_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_; // packets came, frames were taken, flush or stop
+    std::deque<Item> packets_;
+    std::size_t packetBytes_ = 0;
+    bool skipToKey_ = false; // packets were dropped over the cap: wait for a key frame
+    std::deque<std::shared_ptr<const VideoFrame>> frames_;
+    std::uint64_t generation_ = 0; // bumped by flush()
+    std::int64_t prerollMs_ = 0;   // frames before this collapse into one
+    bool stopped_ = false;
+    Waiting waiting_ = Waiting::No;
+    std::thread thread_;
+};
+
+} // namespace media

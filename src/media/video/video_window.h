@@ -1,0 +1,51 @@
+#pragma once
+
+#include "media/video_sink.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace media {
+
+// The movie's picture window: a top-level window of the control's own, titled with the file's
+// name, at the movie's natural size. It shows itself when playing starts, keeps the last frame
+// when playing stops or pauses, and hides when the user closes it while the movie plays on.
+//
+// Threads: GUI thread only. Ownership: `owner` (the control) owns the window; the device it
+// is attached to must detach before the window goes, or the window detaches it.
+class VideoWindow : public QWidget, public VideoSink {
+    Q_OBJECT
+public:
+    static constexpr int kPresentMs = 5; // ms between looks at the clock while playing
+
+    explicit VideoWindow(QWidget* owner = nullptr);
+    ~VideoWindow() override;
+
+    void attach(VideoFeed* feed, const std::string& title, int width, int height) override;
+    void started() override;
+    void halted() override;
+    void seeked() override;
+    void detach() override;
+
+    // Shows the frame due by the play clock now, if a new one is; returns whether one was.
+    // The window's timer calls it while playing; tests call it directly.
+    bool presentDueFrame();
+    // The picture on show: the last frame presented, or a null image before the first.
+    QImage picture() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void tick();
+
+    VideoFeed* feed_ = nullptr;
+    std::shared_ptr<const VideoFrame> frame_;
+    QTimer timer_;
+    bool untilFrame_ = false; // halted after a seek: look until the frame there is shown
+};
+
+} // namespace media

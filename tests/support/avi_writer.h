@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace support {
+
+enum class AviVideo { None, Mjpeg, Mpeg4 };
+
+// A small numbered test movie: frame n shows n in binary as eight vertical bars (white = 1,
+// most significant bit left), which survives lossy codecs; the sound is a 440 Hz tone.
+struct AviMovie {
+    AviVideo video = AviVideo::Mjpeg;
+    int width = 160;
+    int height = 120;
+    int fps = 20;
+    int frames = 40;
+    int sampleRate = 22050; // Hz; 0: no sound
+    int channels = 1;
+    int audioMs = -1; // ms of sound; -1: as long as the picture (or 2 s with no picture)
+};
+
+// Writes `movie` to `path` with libavformat's AVI muxer. Returns an empty string or what failed.
+std::string writeAvi(const std::string& path, const AviMovie& movie);
+
+// Keeps FFmpeg's warnings about the hostile files the tests make out of the test log.
+void quietFfmpegLog();
+
+// The number drawn into a picture by writeAvi, read from 32-bit pixels (0xffRRGGBB).
+int aviFrameNumber(const std::uint8_t* rgb32, int width, int height, int stride);
+
+} // namespace support
