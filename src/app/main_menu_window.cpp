@@ -15,20 +15,17 @@ template <class Player> void showPlayer() {
     forms::load<Player>()->showModal();
 }
 
-struct MenuItem {
-    const char* name;
-    const char* caption;
-    void (*onClick)(); // nullptr: no handler
+struct Handler {
+    const char* item;
+    void (*onClick)();
 };
 
-// The File menu, in its stored order.
-const MenuItem kFileMenu[] = {
-    {"mnuWavPlayer", "Orvo&Wav Player", &showPlayer<players::WavePlayerWindow>},
-    {"mnuMIDIPlayer", "Orvo&MIDI Player", &showPlayer<players::MidiPlayerWindow>},
-    {"mnuAVIPlayer", "Orvo&AVI Player", &showPlayer<players::AviPlayerWindow>},
-    {"mnuCDPlayer", "Orvo&CD Player", &showPlayer<players::CdPlayerWindow>},
-    {"mnuSep1", "-", nullptr},
-    {"mnuExit", "&Exit", &forms::endProgram},
+const Handler kHandlers[] = {
+    {"mnuWavPlayer", &showPlayer<players::WavePlayerWindow>},
+    {"mnuMIDIPlayer", &showPlayer<players::MidiPlayerWindow>},
+    {"mnuAVIPlayer", &showPlayer<players::AviPlayerWindow>},
+    {"mnuCDPlayer", &showPlayer<players::CdPlayerWindow>},
+    {"mnuExit", &forms::endProgram},
 };
 
 } // namespace
@@ -44,16 +41,14 @@ MainMenuWindow::MainMenuWindow()
 }
 
 void MainMenuWindow::buildMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
-    for (const MenuItem& item : kFileMenu) {
-        QAction* action = item.onClick ? file->addAction(QString::fromLatin1(item.caption))
-                                       : file->addSeparator();
-        action->setObjectName(QString::fromLatin1(item.name));
-        if (item.onClick)
-            connect(action, &QAction::triggered, this, item.onClick);
-    }
+    addMenu({"mnuFile", "&File"}, {{"mnuWavPlayer", "Orvo&Wav Player"},
+                                   {"mnuMIDIPlayer", "Orvo&MIDI Player"},
+                                   {"mnuAVIPlayer", "Orvo&AVI Player"},
+                                   {"mnuCDPlayer", "Orvo&CD Player"},
+                                   {"mnuSep1", "-"},
+                                   {"mnuExit", "&Exit"}});
+    for (const Handler& handler : kHandlers)
+        connect(menuEntry(handler.item), &QAction::triggered, this, handler.onClick);
     // A command entry of the menu bar with no items and no handler.
     QAction* version = menuBar()->addAction(QStringLiteral("32 bit Version"));
     version->setObjectName(QStringLiteral("mnu32bit"));

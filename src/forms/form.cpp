@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -69,9 +70,40 @@ void Form::setPicture(const QPixmap& picture) {
 void Form::placeWidget(QWidget* child, int left, int top, int width, int height) {
     child->setParent(client_);
     child->setGeometry(pixelRect(left, top, width, height));
+    // Labels and images are drawn on the window's own surface, beneath every other control.
+    if (qobject_cast<QLabel*>(child))
+        child->lower();
+}
+
+QMenu* Form::addMenu(const MenuEntry& menu, std::initializer_list<MenuEntry> entries) {
+    QMenu* added = menuBar()->addMenu(QString::fromLatin1(menu.caption));
+    added->setObjectName(QString::fromLatin1(menu.name));
+    added->menuAction()->setObjectName(QString::fromLatin1(menu.name));
+    for (const MenuEntry& entry : entries) {
+        const QString caption = QString::fromLatin1(entry.caption);
+        QAction* action =
+            caption == QLatin1String("-") ? added->addSeparator() : added->addAction(caption);
+        action->setObjectName(QString::fromLatin1(entry.name));
+    }
+    return added;
+}
+
+QAction* Form::menuEntry(const char* name) const {
+    return menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void Form::focusFirst() {
+    for (QWidget* widget : std::as_const(tabOrder_)) {
+        if (widget->isVisibleTo(this) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void Form::setTabOrder(std::initializer_list<QWidget*> order) {
+    tabOrder_ = order;
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)
@@ -88,6 +120,7 @@ void Form::showEvent(QShowEvent* event) {
 
 void Form::showModeless() {
     show();
+    focusFirst();
     raise();
     activateWindow();
 }

@@ -6,9 +6,17 @@
 
 #include <initializer_list>
 
+class QMenu;
+
 namespace forms {
 
 class ClientArea;
+
+// One entry of a stored menu: "-" makes a separator line.
+struct MenuEntry {
+    const char* name;
+    const char* caption;
+};
 
 // A window's stored definition at window level; places and sizes in twips.
 struct FormDefinition {
@@ -51,8 +59,14 @@ public:
         return child;
     }
 
-    // The stored tab order; controls that cannot take the focus are skipped by Qt.
+    // The stored tab order. The window opens with the focus on the first of them that can take
+    // it; labels, images and hidden controls take none.
     void setTabOrder(std::initializer_list<QWidget*> order);
+
+    // Adds a menu to the menu bar with its stored entries; each action is named as stored.
+    QMenu* addMenu(const MenuEntry& menu, std::initializer_list<MenuEntry> entries);
+    // The stored menu entry of that name.
+    QAction* menuEntry(const char* name) const;
 
     // Shows the window without blocking and activates it.
     void showModeless();
@@ -78,7 +92,10 @@ private:
     void placeWidget(QWidget* child, int left, int top, int width, int height);
     void applyPlacement();
 
+    void focusFirst();
+
     ClientArea* client_;
+    QList<QWidget*> tabOrder_;
     QRect clientRect_; // pixels, on the screen
     bool placed_ = false;
     bool unloading_ = false;
