@@ -3,6 +3,7 @@
 #include "avi_errors.h"
 #include "avi_header.h"
 #include "errors.h"
+#include "media_file.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -25,20 +26,6 @@ constexpr std::int64_t kTailMs = 1000;  // ms of silence allowed past the last p
 constexpr std::int64_t kProbeBytes = 5 << 20;
 constexpr double kMaxLengthMs = 1e11; // ms; a header may claim any length
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
-
-int checkFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status))
-        return FileNotFound;
-    if (!fs::is_regular_file(status))
-        return NotAFile;
-    const auto size = fs::file_size(path, error);
-    if (error)
-        return FileUnreadable;
-    return size == 0 ? EmptyFile : NoError;
-}
 
 std::int64_t toMs(std::int64_t ts, AVRational base) {
     return av_rescale_q(ts, base, {1, 1000});
@@ -65,7 +52,8 @@ void AviDevice::armDeadline(int ms) {
 }
 
 int AviDevice::open(const std::string& path) {
-    if (int error = checkFile(path))
+    std::int64_t bytes = 0;
+    if (int error = checkMediaFile(path, bytes))
         return error;
     AviHeader header;
     if (int error = readAviHeader(path, &header))
@@ -260,7 +248,7 @@ int AviDevice::read(std::int16_t* out, int frames) {
     return n;
 }
 
-void AviDevice::transition(Transition what, std::int64_t /*frame*/) {
+void AviDevice::transition(Transition what, std::int64_t frame) {
     if (!sink_ || !video_)
         return;
     switch (what) {
@@ -272,6 +260,8 @@ void AviDevice::transition(Transition what, std::int64_t /*frame*/) {
         sink_->halted();
         break;
     case Transition::Seek:
+        // The producer is parked and seeks later: what is queued from before is stale now.
+        video_->flush(framesToMs(frame, format_.sampleRate));
         sink_->seeked();
         break;
     case Transition::Close:

@@ -1,0 +1,224 @@
+// Files that are not AVI movies, or are broken ones: each is refused at open with its own error
+// number, or plays as far as it can, and never crashes or hangs.
+#include "media/avi_device.h"
+#include "media/avi_errors.h"
+#include "media/errors.h"
+#include "support/avi_writer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <vector>
+
+using media::AviDevice;
+
+namespace {
+
+enum class Outcome { Refused, PlaysToEnd, FailsMidway };
+
+// Writes `value` at `offset` bytes past the `occurrence`-th `tag` in `bytes`.
+QByteArray patched(QByteArray bytes, const char* tag, int occurrence, int offset, quint32 value) {
+    qsizetype at = -1;
+    for (int i = 0; i <= occurrence; ++i)
+        at = bytes.indexOf(tag, at + 1);
+    Q_ASSERT(at >= 0);
+    qToLittleEndian(value, bytes.data() + at + offset);
+    return bytes;
+}
+
+QByteArray renamed(QByteArray bytes, const char* from, const char* to) {
+    return bytes.replace(from, to);
+}
+
+// The file up to its index, with the RIFF size saying so.
+QByteArray withoutIndex(QByteArray bytes) {
+    bytes.truncate(bytes.indexOf("idx1"));
+    qToLittleEndian(quint32(bytes.size() - 8), bytes.data() + 4);
+    return bytes;
+}
+
+QByteArray scrambledIndex(QByteArray bytes) {
+    const qsizetype at = bytes.indexOf("idx1") + 8;
+    for (qsizetype i = at; i < bytes.size(); ++i)
+        bytes[i] = char(i * 37 + 11);
+    return bytes;
+}
+
+QByteArray scrambledMovie(QByteArray bytes) {
+    const qsizetype from = bytes.indexOf("movi") + bytes.size() / 3;
+    for (qsizetype i = from; i < from + bytes.size() / 10; ++i)
+        bytes[i] = char(i * 131 + 7);
+    return bytes;
+}
+
+struct Case {
+    const char* name;
+    QByteArray (*make)(const QByteArray& movie);
+    int error;
+    Outcome outcome;
+};
+
+const Case kCases[] = {
+    {"empty", [](const QByteArray&) { return QByteArray(); }, media::EmptyFile, Outcome::Refused},
+    {"a wave file",
+     [](const QByteArray&) { return QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20); },
+     media::NotAnAvi, Outcome::Refused},
+    {"an MP4 file",
+     [](const QByteArray&) {
+         return QByteArray("\0\0\0\x18"
+                           "ftypisom\0\0\0\0isommp41",
+                           24);
+     },
+     media::NotAnAvi, Outcome::Refused},
+    {"text", [](const QByteArray&) { return QByteArray("hello, movie\n"); }, media::NotAnAvi,
+     Outcome::Refused},
+    {"cut inside the header", [](const QByteArray& m) { return m.left(200); },
+     media::AviHeaderBroken, Outcome::Refused},
+    {"header list claims 2 GB",
+     [](const QByteArray& m) { return patched(m, "LIST", 0, 4, 0x7ffffff0); },
+     media::AviHeaderBroken, Outcome::Refused},
+    {"stream header claims more than its list",
+     [](const QByteArray& m) { return patched(m, "strh", 0, 4, 0xfffffff0); },
+     media::AviHeaderBroken, Outcome::Refused},
+    {"no streams",
+     [](const QByteArray& m) { return renamed(renamed(m, "vids", "txts"), "auds", "txts"); },
+     media::AviNoStreams, Outcome::Refused},
+    {"picture scale 0", [](const QByteArray& m) { return patched(m, "vids", 0, 20, 0); },
+     media::AviBadRate, Outcome::Refused},
+    {"picture rate 0", [](const QByteArray& m) { return patched(m, "vids", 0, 24, 0); },
+     media::AviBadRate, Outcome::Refused},
+    {"sound rate 0", [](const QByteArray& m) { return patched(m, "auds", 0, 24, 0); },
+     media::AviBadRate, Outcome::Refused},
+    {"sample rate 0", [](const QByteArray& m) { return patched(m, "strf", 1, 12, 0); },
+     media::AviBadRate, Outcome::Refused},
+    {"0 x 0 picture",
+     [](const QByteArray& m) { return patched(patched(m, "strf", 0, 12, 0), "strf", 0, 16, 0); },
+     media::AviBadFrameSize, Outcome::Refused},
+    {"100000 x 100000 picture",
+     [](const QByteArray& m) {
+         return patched(patched(m, "strf", 0, 12, 100000), "strf", 0, 16, 100000);
+     },
+     media::AviBadFrameSize, Outcome::Refused},
+    {"no movi list", [](const QByteArray& m) { return renamed(m, "movi", "junk"); },
+     media::AviNoMovieData, Outcome::Refused},
+    {"a codec nobody decodes",
+     [](const QByteArray& m) { return renamed(renamed(m, "MJPG", "QQQQ"), "mjpg", "QQQQ"); },
+     media::NoDecoder, Outcome::Refused},
+    {"no index", [](const QByteArray& m) { return withoutIndex(m); }, media::NoError,
+     Outcome::PlaysToEnd},
+    {"index of garbage", [](const QByteArray& m) { return scrambledIndex(m); }, media::NoError,
+     Outcome::PlaysToEnd},
+    {"garbage inside the movi list", [](const QByteArray& m) { return scrambledMovie(m); },
+     media::NoError, Outcome::PlaysToEnd},
+    {"movi list cut short", [](const QByteArray& m) { return m.left(m.size() * 3 / 10); },
+     media::NoError, Outcome::FailsMidway},
+};
+
+struct NullSink : media::VideoSink {
+    void attach(media::VideoFeed*, const std::string&, int, int) override {}
+    void started() override {}
+    void halted() override {}
+    void seeked() override {}
+    void detach() override {}
+};
+
+struct StillClock : media::Clock {
+    std::int64_t playedFrames() const override { return 0; }
+};
+
+// Reads from `frame` until the device stops giving; returns the frames read and the last result.
+std::pair<std::int64_t, int> readOn(AviDevice& device, std::int64_t frame) {
+    device.seek(frame);
+    std::vector<std::int16_t> buffer(4096 * std::size_t(device.format().channels));
+    std::int64_t total = 0;
+    for (;;) {
+        const int got = device.read(buffer.data(), 4096);
+        if (got <= 0)
+            return {total, got};
+        total += got;
+    }
+}
+
+} // namespace
+
+class TestAviMalformed : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void brokenFile_data();
+    void brokenFile();
+    void notAFile_data();
+    void notAFile();
+
+private:
+    QTemporaryDir dir_;
+    QByteArray movie_;
+};
+
+void TestAviMalformed::initTestCase() {
+    QVERIFY(dir_.isValid());
+    support::quietFfmpegLog();
+    const QString path = dir_.filePath("good.avi");
+    QCOMPARE(support::writeAvi(path.toStdString(), {}), std::string());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    movie_ = file.readAll();
+}
+
+void TestAviMalformed::brokenFile_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kCases)); ++i)
+        QTest::newRow(kCases[i].name) << i;
+}
+
+void TestAviMalformed::brokenFile() {
+    QFETCH(int, row);
+    const Case& c = kCases[row];
+    const QString path = dir_.filePath(QString("case%1.avi").arg(row));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(c.make(movie_));
+    file.close();
+
+    NullSink sink;
+    StillClock clock;
+    AviDevice device(&sink);
+    QCOMPARE(device.open(path.toStdString()), c.error);
+    if (c.outcome == Outcome::Refused)
+        return;
+    device.attachClock(&clock);
+    QCOMPARE(device.lengthMs(), 2000);
+    const auto [frames, last] = readOn(device, 0);
+    if (c.outcome == Outcome::PlaysToEnd) {
+        QCOMPARE(frames, device.lengthFrames());
+        QCOMPARE(last, 0);
+        // Seeking into the middle works as well, and plays on to the same end.
+        const auto [rest, end] = readOn(device, device.lengthFrames() / 2);
+        QCOMPARE(rest, device.lengthFrames() - device.lengthFrames() / 2);
+        QCOMPARE(end, 0);
+    } else {
+        QVERIFY(frames > 0);
+        QVERIFY(frames < device.lengthFrames());
+        QCOMPARE(last, -media::ReadFailed);
+    }
+}
+
+void TestAviMalformed::notAFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing") << "missing.avi" << int(media::FileNotFound);
+    QTest::newRow("a folder") << "folder.avi" << int(media::NotAFile);
+}
+
+void TestAviMalformed::notAFile() {
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QDir(dir_.path()).mkdir("folder.avi");
+    AviDevice device;
+    QCOMPARE(device.open(dir_.filePath(name).toStdString()), error);
+}
+
+QTEST_GUILESS_MAIN(TestAviMalformed)
+#include "tst_avi_malformed.moc"
