@@ -15,7 +15,7 @@ constexpr auto kRefillPeriod = std::chrono::milliseconds(5);
 PlayFeed::PlayFeed(Device& device, std::atomic<std::int64_t>& played, Notices notices)
     : device_(device), played_(played), notices_(std::move(notices)),
       channels_(device.format().channels), rate_(device.format().sampleRate),
-      length_(device.lengthFrames()), ring_(kRingFrames * channels_),
+      length_(std::max<std::int64_t>(device.lengthFrames(), 0)), ring_(kRingFrames * channels_),
       staging_(std::size_t(kChunkFrames) * channels_) {
     producer_ = std::thread(&PlayFeed::produce, this);
 }
@@ -99,8 +99,11 @@ void PlayFeed::countStatus(std::int64_t frames) noexcept {
 
 void PlayFeed::awaitProducer(int frames) {
     const std::size_t needed = std::size_t(std::max(frames, 0)) * channels_;
-    if (needed > 0 && ring_.available() >= needed)
-        return; // notices of the renders so far wait for the closing awaitProducer(0)
+    // With more than asked for buffered, the render cannot reach the end. Otherwise wait for a
+    // whole producer cycle, after which the ring is full or the end is flagged, so the render
+    // that empties the ring always sees the end. Notices wait for the closing awaitProducer(0).
+    if (needed > 0 && ring_.available() > needed)
+        return;
     std::unique_lock lock(mutex_);
     const std::uint64_t rendered = renders_.load(std::memory_order_acquire);
     kick_ = true;

@@ -19,6 +19,11 @@ struct Transport::Impl {
     std::unique_ptr<AudioOutput> output;
     std::unique_ptr<PlayFeed> feed; // after output: destroyed first
     State state = State::NotOpen;
+    // The device's medium as it was at open, so the owner never asks the device while the
+    // producer is reading it.
+    AudioFormat format;
+    std::int64_t lengthFrames = 0; // frames
+    std::int64_t lengthMs = 0;     // ms
     int updateInterval = 0;                // ms
     std::atomic<std::int64_t> played{0};   // frames
     std::atomic<std::uint64_t> session{0}; // changes with every command; stale notices drop
@@ -34,8 +39,11 @@ struct Transport::Impl {
             output->resume();
     }
 
-    void seekTo(std::int64_t frame) {
+    // `where` gives the frame to go to from the current one (Device::prevFrame, nextFrame).
+    template <typename Where> void seekTo(Where where) {
         held([&] {
+            const std::int64_t frame = std::clamp<std::int64_t>(where(played.load()), 0,
+                                                                lengthFrames);
             feed->seekTo(frame);
             device->transition(Device::Transition::Seek, frame);
         });
@@ -52,7 +60,7 @@ struct Transport::Impl {
         QMetaObject::invokeMethod(
             q,
             [this, at, f] {
-                if (session.load() == at && state == State::Playing)
+                if (session.load() == at)
                     f();
             },
             Qt::QueuedConnection);
@@ -60,16 +68,18 @@ struct Transport::Impl {
 
     void postStatus() {
         if (updateInterval > 0)
-            QMetaObject::invokeMethod(q, &Transport::statusUpdate, Qt::QueuedConnection);
+            post([this] { emit q->statusUpdate(); });
     }
 
     void onStatus(int count) {
         QPointer<Transport> alive(q);
-        for (int i = 0; i < count && alive; ++i)
+        for (int i = 0; i < count && alive && state == State::Playing; ++i)
             emit q->statusUpdate();
     }
 
     void onEnd() {
+        if (state != State::Playing)
+            return;
         const int error = feed->readError();
         held([&] {
             device->transition(Device::Transition::Stop, played.load());
@@ -87,17 +97,8 @@ struct Transport::Impl {
 
     // Play at the end: nothing to play, the end is reported again.
     void reportEnd() {
-        const std::uint64_t at = session.load();
-        QMetaObject::invokeMethod(
-            q,
-            [this, at] {
-                if (session.load() == at)
-                    emit q->done();
-            },
-            Qt::QueuedConnection);
+        post([this] { emit q->done(); });
     }
-
-    std::int64_t lengthFrames() const { return device ? device->lengthFrames() : 0; }
 };
 
 Transport::Transport(AudioOutputFactory outputs, QObject* parent)
@@ -114,15 +115,24 @@ int Transport::open(std::unique_ptr<Device> device, const std::string& path) {
         return UnknownDeviceType;
     if (const int error = device->open(path))
         return error;
+    const AudioFormat format = device->format();
+    // No output takes a format without samples; a device that reports one is refused here.
+    if (format.sampleRate <= 0 || format.channels <= 0 || format.channels > 255)
+        return NoAudioOutput;
     auto output = d->outputs ? d->outputs() : std::make_unique<SdlAudioOutput>();
     if (!output)
         return NoAudioOutput;
+    const std::int64_t lengthFrames = std::max<std::int64_t>(device->lengthFrames(), 0);
+    const std::int64_t lengthMs = device->lengthMs();
     d->played = 0;
     device->attachClock(this);
     auto feed = std::make_unique<PlayFeed>(*device, d->played, d->notices());
     feed->setUpdateInterval(d->updateInterval);
-    if (const int error = output->open(device->format(), feed.get()))
+    if (const int error = output->open(format, feed.get()))
         return error;
+    d->format = format;
+    d->lengthFrames = lengthFrames;
+    d->lengthMs = lengthMs;
     d->device = std::move(device);
     d->output = std::move(output);
     d->feed = std::move(feed);
@@ -138,8 +148,8 @@ int Transport::play() {
         return NoError;
     // A medium that failed is read again from where it stopped.
     if (d->feed->readError() != 0)
-        d->seekTo(d->played.load());
-    if (d->played.load() >= d->lengthFrames()) {
+        d->seekTo([](std::int64_t frame) { return frame; });
+    if (d->played.load() >= d->lengthFrames) {
         d->held([&] { d->state = State::Stopped; });
         d->reportEnd();
         return NoError;
@@ -182,14 +192,14 @@ int Transport::pause() {
 int Transport::prev() {
     if (d->state == State::NotOpen)
         return NotOpen;
-    d->seekTo(d->device->prevFrame(d->played.load()));
+    d->seekTo([this](std::int64_t frame) { return d->device->prevFrame(frame); });
     return NoError;
 }
 
 int Transport::next() {
     if (d->state == State::NotOpen)
         return NotOpen;
-    d->seekTo(d->device->nextFrame(d->played.load()));
+    d->seekTo([this](std::int64_t frame) { return d->device->nextFrame(frame); });
     return NoError;
 }
 
@@ -210,16 +220,16 @@ void Transport::close() {
 
 Transport::State Transport::state() const { return d->state; }
 
-std::int64_t Transport::lengthMs() const { return d->device ? d->device->lengthMs() : 0; }
+std::int64_t Transport::lengthMs() const { return d->device ? d->lengthMs : 0; }
 
 std::int64_t Transport::positionMs() const {
     if (!d->device)
         return 0;
     const std::int64_t played = d->played.load();
     // The device's own length in ms (a MIDI tempo map) is the position at the end.
-    if (played >= d->device->lengthFrames())
-        return d->device->lengthMs();
-    return std::min(framesToMs(played, d->device->format().sampleRate), d->device->lengthMs());
+    if (played >= d->lengthFrames)
+        return d->lengthMs;
+    return std::min(framesToMs(played, d->format.sampleRate), d->lengthMs);
 }
 
 std::int64_t Transport::playedFrames() const { return d->played.load(); }

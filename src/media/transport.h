@@ -18,7 +18,8 @@ namespace media {
 // Threads: every member is called on the owner's thread (the thread the Transport lives in);
 // signals are delivered there as queued signals. playedFrames() may be read from any thread.
 // Every command is synchronous from the caller's view and returns 0 or an error number;
-// nothing is thrown.
+// nothing is thrown. Commands with nothing open return NotOpen. A signal handler may issue any
+// command, close the transport or delete it.
 class Transport : public QObject, public Clock {
     Q_OBJECT
 public:
@@ -29,14 +30,20 @@ public:
     ~Transport() override; // closes: stops the output, joins the producer, frees the device
 
     // Closes whatever is open, then opens `device` on `path`. Returns with the medium ready
-    // (length known) or an error number, in which case nothing is open.
+    // (length known, stopped at 0) or an error number, in which case nothing is open: the
+    // device's own, UnknownDeviceType for no device, NoAudioOutput when the factory gives no
+    // sink, the sink cannot open or the device reports a format without samples.
     int open(std::unique_ptr<Device> device, const std::string& path);
-    int play();  // from the current position; at the end plays nothing and reports the end
+    // From the current position. At the end it plays nothing and reports the end again
+    // (done). After a failure the medium is read again from where it failed.
+    int play();
     int stop();  // stops where it is
-    int pause(); // pauses where it is
-    int prev();  // to the device's previous point (the beginning; a CD's track)
-    int next();  // to the device's next point (the end; a CD's next track)
-    void close();
+    int pause(); // pauses where it is (while playing; otherwise nothing changes)
+    // To the device's previous / next point (the beginning or end; a CD's tracks). Playing
+    // goes on from there; stopped or paused, the next play starts there.
+    int prev();
+    int next();
+    void close(); // nothing open afterwards; no signal of the closed medium arrives later
 
     State state() const;
     std::int64_t lengthMs() const;   // ms; 0 when nothing is open
@@ -47,15 +54,17 @@ public:
     // it); null when nothing is open. Owned by the transport.
     AudioOutput* output() const;
 
-    // Played time between statusUpdate signals, ms; 0 turns them off.
+    // Played time between statusUpdate signals, ms, counted from each play; 0 turns them
+    // off, the one on stopping included.
     void setUpdateInterval(int ms);
     int updateInterval() const;
 
 signals:
-    // Playing reached the end (position == length), once per play; also when a play fails
-    // mid-medium (then failed() comes first).
+    // Playing reached the end (position == length; the state is then Stopped), once per play;
+    // also when a play fails mid-medium (then failed() comes first).
     void done();
-    // Every update interval of played time while playing, and once when playing stops.
+    // Once for every update interval of played time while playing, and once when playing
+    // stops, pauses or ends.
     void statusUpdate();
     // The medium failed while playing (read error, disc gone); playing has stopped.
     void failed(int error);

@@ -93,6 +93,8 @@ private slots:
     void openFailuresLeaveNothingOpen();
     void openClosesWhatWasOpen();
     void releasedWhilePlaying();
+    void closeDropsWhatWasPending();
+    void devicesAreToldOfTransitions();
     void randomCommandSequencesStayConsistent();
 };
 
@@ -113,7 +115,7 @@ void TestTransport::playsToTheEndOnce() {
     QCOMPARE(rig.open(frames, rate, channels), 0);
     QCOMPARE(rig.transport.lengthMs(), frames * 1000 / rate);
     QCOMPARE(rig.transport.play(), 0);
-    rig.advance(frames + 5000);
+    rig.advance(frames); // exactly the medium: the end comes with its last frame
     QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
     QCOMPARE(rig.transport.playedFrames(), frames);
     QCOMPARE(rig.done.count(), 1);
@@ -318,31 +320,98 @@ void TestTransport::releasedWhilePlaying() {
     QCoreApplication::processEvents(); // nothing queued for it may arrive
 }
 
+void TestTransport::closeDropsWhatWasPending() {
+    Rig rig;
+    rig.transport.setUpdateInterval(100);
+    rig.open(4000);
+    rig.transport.play();
+    rig.clock->advance(5000); // the end and updates are queued, not yet delivered
+    rig.transport.close();
+    rig.advance(0);
+    QCOMPARE(rig.done.count() + rig.status.count(), 0);
+}
+
+void TestTransport::devicesAreToldOfTransitions() {
+    Rig rig;
+    auto device = std::make_unique<GeneratedDevice>(8000, 1, 8000);
+    const auto told = device->transitions;
+    rig.transport.open(std::move(device), "x");
+    rig.transport.play();
+    rig.transport.pause();
+    rig.transport.play();
+    rig.transport.prev();
+    rig.transport.stop();
+    rig.transport.play();
+    rig.advance(9000);
+    rig.transport.close();
+    using T = Device::Transition;
+    const std::vector<T> expected{T::Play, T::Pause, T::Play, T::Seek, T::Stop,
+                                  T::Play, T::Stop,  T::Close};
+    QVERIFY(*told == expected);
+}
+
+// The state each command leads to, as the transport documents it.
+static Transport::State expectedAfter(int command, const Transport& t, Transport::State before,
+                                      std::int64_t length) {
+    using S = Transport::State;
+    if (before == S::NotOpen)
+        return S::NotOpen;
+    switch (command) {
+    case 1:
+        if (before == S::Playing)
+            return S::Playing; // even at the end, until the output has caught up
+        return t.playedFrames() >= length ? S::Stopped : S::Playing;
+    case 2: return before == S::Playing ? S::Paused : before;
+    case 3: return S::Stopped;
+    default: return before; // prev, next
+    }
+}
+
 void TestTransport::randomCommandSequencesStayConsistent() {
+    using S = Transport::State;
     std::mt19937 random(20261214);
     for (int sequence = 0; sequence < 300; ++sequence) {
         Rig rig;
         rig.transport.setUpdateInterval(int(random() % 3) * 100);
         int plays = 0;
+        std::int64_t length = 0; // frames
         for (int step = 0; step < 30; ++step) {
-            const bool open = rig.transport.state() != Transport::State::NotOpen;
-            const auto before = rig.transport.state();
+            const S before = rig.transport.state();
+            const int command = int(random() % 9);
             int result = 0;
-            switch (random() % 9) {
-            case 0: result = rig.open(std::int64_t(random() % 20000), 8000, 1 + int(random() % 2)); break;
-            case 1: result = rig.transport.play(); plays += open; break;
+            switch (command) {
+            case 0: {
+                length = std::int64_t(random() % 20000);
+                QCOMPARE(rig.open(length, 8000, 1 + int(random() % 2)), 0);
+                QCOMPARE(rig.transport.state(), S::Stopped);
+                QCOMPARE(rig.transport.positionMs(), 0);
+                continue;
+            }
+            case 1: plays += before != S::NotOpen; result = rig.transport.play(); break;
             case 2: result = rig.transport.pause(); break;
             case 3: result = rig.transport.stop(); break;
             case 4: result = rig.transport.prev(); break;
             case 5: result = rig.transport.next(); break;
-            case 6: rig.transport.close(); break;
-            default: rig.advance(std::int64_t(random() % 6000)); continue;
+            case 6: rig.transport.close(); QCOMPARE(rig.transport.state(), S::NotOpen); continue;
+            default: {
+                const std::int64_t from = rig.transport.playedFrames();
+                const std::int64_t frames = std::int64_t(random() % 6000);
+                rig.advance(frames);
+                if (before == S::Playing) { // no underrun: every frame pulled was played
+                    QCOMPARE(rig.transport.playedFrames(), std::min(length, from + frames));
+                    if (from + frames >= length)
+                        QCOMPARE(rig.transport.state(), S::Stopped);
+                }
+                continue;
             }
-            if (!open && before == Transport::State::NotOpen && result != 0)
-                QCOMPARE(result, int(NotOpen));
-            const bool nowOpen = rig.transport.state() != Transport::State::NotOpen;
-            QCOMPARE(nowOpen, rig.transport.device() != nullptr);
-            QVERIFY(rig.transport.positionMs() >= 0);
+            }
+            QCOMPARE(result, before == S::NotOpen ? int(NotOpen) : 0);
+            QCOMPARE(rig.transport.state(), expectedAfter(command, rig.transport, before, length));
+            if (before != S::NotOpen && command == 4)
+                QCOMPARE(rig.transport.positionMs(), 0);
+            if (before != S::NotOpen && command == 5)
+                QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
+            QCOMPARE(rig.transport.device() != nullptr, rig.transport.state() != S::NotOpen);
             QVERIFY(rig.transport.positionMs() <= rig.transport.lengthMs());
         }
         rig.advance(0);
