@@ -6,6 +6,14 @@
 
 namespace media {
 
+AudioOutputFactory ManualClockOutput::factory(ManualClockOutput*& latest) {
+    return [&latest] {
+        auto output = std::make_unique<ManualClockOutput>();
+        latest = output.get();
+        return output;
+    };
+}
+
 int ManualClockOutput::open(const AudioFormat& format, AudioSource* source) {
     source_ = source;
     format_ = format;

@@ -15,6 +15,9 @@ public:
     // Frames per render() call; the feed buffers more than this.
     static constexpr int kPieceFrames = 1024;
 
+    // A factory for Transport that makes manual clocks and points `latest` at the newest.
+    static AudioOutputFactory factory(ManualClockOutput*& latest);
+
     int open(const AudioFormat& format, AudioSource* source) override; // always 0
     void resume() override;
     void pause() override;

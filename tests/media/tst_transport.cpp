@@ -51,11 +51,7 @@ private:
 // A transport on a manual clock, with spies on its signals.
 struct Rig {
     ManualClockOutput* clock = nullptr;
-    Transport transport{[this] {
-        auto output = std::make_unique<ManualClockOutput>();
-        clock = output.get();
-        return output;
-    }};
+    Transport transport{ManualClockOutput::factory(clock)};
     QSignalSpy done{&transport, &Transport::done};
     QSignalSpy status{&transport, &Transport::statusUpdate};
     QSignalSpy failed{&transport, &Transport::failed};

@@ -189,11 +189,7 @@ void TestWave::playsThroughTheTransportToItsEnd() {
     const auto tone = support::toneSamples(rate, 2, rate * 3);
     QVERIFY(support::writeBytes(path("tone.wav"), support::pcm16Wave(rate, 2, tone)));
     ManualClockOutput* clock = nullptr;
-    Transport transport([&] {
-        auto output = std::make_unique<ManualClockOutput>();
-        clock = output.get();
-        return output;
-    });
+    Transport transport(ManualClockOutput::factory(clock));
     QSignalSpy done(&transport, &Transport::done);
     QCOMPARE(transport.open(std::make_unique<WaveDevice>(), path("tone.wav")), 0);
     QCOMPARE(transport.lengthMs(), 3000);
