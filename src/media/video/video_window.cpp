@@ -28,7 +28,6 @@ void VideoWindow::attach(VideoFeed* feed, const std::string& title, int width, i
 void VideoWindow::started() {
     untilFrame_ = false;
     show();
-    raise();
     presentDueFrame();
     timer_.start();
 }
@@ -59,6 +58,7 @@ bool VideoWindow::presentDueFrame() {
         return false;
     frame_ = std::move(due);
     update();
+    emit framePresented(frame_->ms);
     return true;
 }
 

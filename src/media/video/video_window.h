@@ -36,6 +36,11 @@ public:
     // The picture on show: the last frame presented, or a null image before the first.
     QImage picture() const;
 
+signals:
+    // A new frame went on show; `ms` is its time on the movie's time line. Lets tests and
+    // benchmarks follow the picture against the clock.
+    void framePresented(qint64 ms);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

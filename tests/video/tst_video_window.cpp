@@ -1,0 +1,276 @@
+// The movie window with the device and the transport on the manual clock: the window appears
+// on Play, shows each frame when the clock reaches it, and the sound goes on when it is closed.
+#include "media/avi_device.h"
+#include "media/manual_clock_output.h"
+#include "media/transport.h"
+#include "media/video/video_window.h"
+#include "support/avi_writer.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+
+using namespace media;
+using support::AviMovie;
+using support::AviVideo;
+
+namespace {
+
+constexpr int kFps = 20;
+constexpr int kFrames = 40; // 2 s
+
+int frameDueAt(std::int64_t ms) {
+    return int(std::min<std::int64_t>(ms * kFps / 1000, kFrames - 1));
+}
+
+// What the window shows: the number drawn in the frame, or -1 before the first.
+int shownNumber(const VideoWindow& window) {
+    const QImage picture = window.picture();
+    if (picture.isNull())
+        return -1;
+    return support::aviFrameNumber(picture.constBits(), picture.width(), picture.height(),
+                                   int(picture.bytesPerLine()));
+}
+
+bool strictlyRising(const std::vector<int>& v) {
+    return std::adjacent_find(v.begin(), v.end(), std::greater_equal<int>()) == v.end();
+}
+
+// A control with its movie window and a transport on the manual clock.
+struct Rig {
+    QWidget control;
+    VideoWindow* window = new VideoWindow(&control);
+    ManualClockOutput* clock = nullptr;
+    Transport transport{[this] {
+        auto output = std::make_unique<ManualClockOutput>();
+        clock = output.get();
+        return output;
+    }};
+    QSignalSpy done{&transport, &Transport::done};
+    std::vector<int> shown; // every frame that went on show, by its number
+
+    Rig() {
+        QObject::connect(window, &VideoWindow::framePresented, window,
+                         [this] { shown.push_back(shownNumber(*window)); });
+    }
+
+    int open(const QString& path) {
+        return transport.open(std::make_unique<AviDevice>(window), path.toStdString());
+    }
+
+    const AviDevice& device() const { return *dynamic_cast<const AviDevice*>(transport.device()); }
+
+    bool settle() const {
+        QDeadlineTimer patience(10000);
+        while (!device().pictureSettled())
+            if (patience.hasExpired())
+                return false;
+            else
+                QThread::usleep(100);
+        return true;
+    }
+
+    // Plays `ms` more of the movie, then shows the frame due, as the window's timer would.
+    void advance(std::int64_t ms) {
+        clock->advance(msToFrames(ms, clock->format().sampleRate));
+        QCoreApplication::processEvents();
+        present();
+    }
+
+    void present() {
+        while (settle() && window->presentDueFrame()) {
+        }
+    }
+};
+
+} // namespace
+
+class TestVideoWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void appearsOnPlayTitledAtNaturalSize();
+    void showsEachFrameAtItsTime_data();
+    void showsEachFrameAtItsTime();
+    void pausePrevAndPlayAgain();
+    void closingHidesWhileTheSoundGoesOn();
+    void timerPresentsWhilePlaying();
+    void goesAwayWithTheControl();
+    void soundOnlyMovieShowsNoWindow();
+
+private:
+    QString path(const char* name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+void TestVideoWindow::initTestCase() {
+    QVERIFY(dir_.isValid());
+    support::quietFfmpegLog();
+    const struct {
+        const char* name;
+        AviVideo video;
+        int rate;
+    } movies[] = {
+        {"mjpeg.avi", AviVideo::Mjpeg, 22050},
+        {"mpeg4.avi", AviVideo::Mpeg4, 44100},
+        {"silent.avi", AviVideo::Mjpeg, 0},
+        {"sound.avi", AviVideo::None, 22050},
+    };
+    for (const auto& m : movies) {
+        AviMovie movie;
+        movie.video = m.video;
+        movie.sampleRate = m.rate;
+        movie.fps = kFps;
+        movie.frames = kFrames;
+        QCOMPARE(support::writeAvi(path(m.name).toStdString(), movie), std::string());
+    }
+}
+
+void TestVideoWindow::appearsOnPlayTitledAtNaturalSize() {
+    Rig rig;
+    QCOMPARE(rig.open(path("mjpeg.avi")), 0);
+    QVERIFY(!rig.window->isVisible());
+    QCOMPARE(rig.transport.play(), 0);
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(rig.window->isWindow());
+    QCOMPARE(rig.window->windowTitle(), QString("mjpeg.avi"));
+    QCOMPARE(rig.window->size(), QSize(160, 120));
+}
+
+void TestVideoWindow::showsEachFrameAtItsTime_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("stepMs");
+    QTest::addRow("MJPEG, 22050 Hz, every 10 ms") << "mjpeg.avi" << 10;
+    QTest::addRow("MJPEG, every 110 ms") << "mjpeg.avi" << 110;
+    QTest::addRow("MPEG-4, 44100 Hz, every 10 ms") << "mpeg4.avi" << 10;
+    QTest::addRow("picture only, every 30 ms") << "silent.avi" << 30;
+}
+
+void TestVideoWindow::showsEachFrameAtItsTime() {
+    QFETCH(QString, file);
+    QFETCH(int, stepMs);
+    Rig rig;
+    QCOMPARE(rig.open(path(qPrintable(file))), 0);
+    QCOMPARE(rig.transport.play(), 0);
+    QTRY_COMPARE(shownNumber(*rig.window), 0); // the clock stands at 0 until the sound moves
+    std::vector<int> due{0};
+    while (rig.done.isEmpty()) {
+        rig.advance(stepMs);
+        const std::int64_t at = rig.transport.positionMs();
+        QCOMPARE(shownNumber(*rig.window), frameDueAt(at));
+        if (due.back() != frameDueAt(at))
+            due.push_back(frameDueAt(at));
+    }
+    // Every frame in order and once; the late ones never show.
+    QVERIFY(strictlyRising(rig.shown));
+    QCOMPARE(rig.shown, due);
+    // The end: the position is the length, one done, and the last frame stays on show.
+    QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
+    QCOMPARE(rig.done.size(), 1);
+    QCOMPARE(shownNumber(*rig.window), kFrames - 1);
+    QVERIFY(rig.window->isVisible());
+}
+
+void TestVideoWindow::pausePrevAndPlayAgain() {
+    Rig rig;
+    QCOMPARE(rig.open(path("mpeg4.avi")), 0);
+    rig.transport.play();
+    for (int i = 0; i < 20; ++i)
+        rig.advance(50);
+    QCOMPARE(shownNumber(*rig.window), 20);
+
+    QCOMPARE(rig.transport.pause(), 0);
+    QCOMPARE(rig.clock->advance(4096), 0); // the clock stands still
+    rig.present();
+    QCOMPARE(shownNumber(*rig.window), 20);
+    QVERIFY(rig.window->isVisible());
+
+    // Prev while paused: the first frame shows, as soon as it is decoded.
+    rig.shown.clear();
+    QCOMPARE(rig.transport.prev(), 0);
+    QCOMPARE(rig.transport.positionMs(), 0);
+    QTRY_COMPARE(shownNumber(*rig.window), 0);
+
+    // Play again: from the start, in order, none twice.
+    rig.shown.clear();
+    rig.transport.play();
+    for (int i = 0; i < 15; ++i) {
+        rig.advance(20);
+        QCOMPARE(shownNumber(*rig.window), frameDueAt(rig.transport.positionMs()));
+    }
+    QVERIFY(strictlyRising(rig.shown));
+    QCOMPARE(rig.transport.positionMs(), 300);
+    QCOMPARE(rig.done.size(), 0);
+}
+
+void TestVideoWindow::closingHidesWhileTheSoundGoesOn() {
+    Rig rig;
+    QCOMPARE(rig.open(path("mjpeg.avi")), 0);
+    rig.transport.play();
+    rig.advance(500);
+    QVERIFY(rig.window->close());
+    QVERIFY(!rig.window->isVisible());
+    QCOMPARE(rig.transport.state(), Transport::State::Playing);
+
+    rig.clock->setCapture(true);
+    rig.advance(1000);
+    const auto& sound = rig.clock->captured();
+    QCOMPARE(std::int64_t(sound.size()), msToFrames(1000, 22050));
+    const auto loud = std::count_if(sound.begin(), sound.end(),
+                                    [](std::int16_t s) { return std::abs(s) > 4000; });
+    QVERIFY(loud > std::int64_t(sound.size()) / 4);
+    QCOMPARE(rig.transport.positionMs(), 1500);
+    rig.advance(600);
+    QCOMPARE(rig.done.size(), 1);
+    QCOMPARE(rig.transport.positionMs(), 2000);
+    QVERIFY(!rig.window->isVisible());
+}
+
+void TestVideoWindow::timerPresentsWhilePlaying() {
+    Rig rig;
+    QCOMPARE(rig.open(path("mjpeg.avi")), 0);
+    rig.transport.play();
+    rig.clock->advance(msToFrames(725, 22050));
+    QTRY_COMPARE(shownNumber(*rig.window), 14);
+}
+
+void TestVideoWindow::goesAwayWithTheControl() {
+    auto control = std::make_unique<QWidget>();
+    QPointer<VideoWindow> window = new VideoWindow(control.get());
+    ManualClockOutput* clock = nullptr;
+    Transport transport([&] {
+        auto output = std::make_unique<ManualClockOutput>();
+        clock = output.get();
+        return output;
+    });
+    QCOMPARE(transport.open(std::make_unique<AviDevice>(window), path("mjpeg.avi").toStdString()),
+             0);
+    transport.play();
+    clock->advance(4096);
+    control.reset();
+    QVERIFY(window.isNull());
+    // The movie plays on without its window, to the end.
+    QSignalSpy done(&transport, &Transport::done);
+    clock->advance(msToFrames(2000, 22050));
+    QCoreApplication::processEvents();
+    QCOMPARE(done.size(), 1);
+    transport.close();
+}
+
+void TestVideoWindow::soundOnlyMovieShowsNoWindow() {
+    Rig rig;
+    QCOMPARE(rig.open(path("sound.avi")), 0);
+    rig.transport.play();
+    rig.advance(300);
+    QVERIFY(!rig.window->isVisible());
+    QCOMPARE(rig.transport.positionMs(), 300);
+}
+
+QTEST_MAIN(TestVideoWindow)
+#include "tst_video_window.moc"
