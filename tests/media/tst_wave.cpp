@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 using namespace media;
 using support::Bytes;
 
@@ -134,6 +136,7 @@ void TestWave::pathsThatAreNoFile_data() {
     QTest::newRow("empty path") << "" << int(FileNotFound);
     QTest::newRow("a directory") << "folder.wav" << int(NotAFile);
     QTest::newRow("0 bytes") << "empty.wav" << int(EmptyFile);
+    QTest::newRow("a pipe, which would block a read") << "pipe.wav" << int(NotAFile);
 }
 
 void TestWave::pathsThatAreNoFile() {
@@ -141,6 +144,7 @@ void TestWave::pathsThatAreNoFile() {
     QFETCH(int, error);
     QDir(dir.path()).mkdir("folder.wav");
     QVERIFY(support::writeBytes(path("empty.wav"), {}));
+    ::mkfifo(path("pipe.wav").c_str(), 0600);
     WaveDevice device;
     QCOMPARE(device.open(name.isEmpty() ? std::string() : path(qPrintable(name))), error);
 }
