@@ -14,7 +14,9 @@ extern "C" {
 
 namespace media {
 
-AudioStreamDecoder::~AudioStreamDecoder() { release(); }
+AudioStreamDecoder::~AudioStreamDecoder() {
+    release();
+}
 
 void AudioStreamDecoder::release() {
     swr_free(&resampler_);
@@ -45,9 +47,9 @@ int AudioStreamDecoder::open(const std::string& path, const char* demuxer, int r
         av_channel_layout_default(&codec_->ch_layout, codec_->ch_layout.nb_channels);
     // The same layout in and out: samples are converted, never remixed.
     if (codec_->ch_layout.nb_channels <= 0 || codec_->sample_rate <= 0 ||
-        swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, AV_SAMPLE_FMT_S16,
-                            codec_->sample_rate, &codec_->ch_layout, codec_->sample_fmt,
-                            codec_->sample_rate, 0, nullptr) < 0 ||
+        swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, AV_SAMPLE_FMT_S16, codec_->sample_rate,
+                            &codec_->ch_layout, codec_->sample_fmt, codec_->sample_rate, 0,
+                            nullptr) < 0 ||
         swr_init(resampler_) < 0)
         return NoDecoder;
     packet_ = av_packet_alloc();
@@ -63,8 +65,8 @@ int AudioStreamDecoder::decode(std::int16_t* out, int frames) {
     int done = 0;
     while (done < frames) {
         if (pendingAt_ < pending_.size()) {
-            const std::size_t n = std::min(pending_.size() - pendingAt_,
-                                           std::size_t(frames - done) * channels);
+            const std::size_t n =
+                std::min(pending_.size() - pendingAt_, std::size_t(frames - done) * channels);
             std::memcpy(out + std::size_t(done) * channels, pending_.data() + pendingAt_,
                         n * sizeof(std::int16_t));
             pendingAt_ += n;
@@ -114,9 +116,9 @@ int AudioStreamDecoder::convert() {
         return -ReadFailed;
     pending_.resize(std::size_t(room) * format_.channels);
     auto* out = reinterpret_cast<std::uint8_t*>(pending_.data());
-    const int converted = swr_convert(resampler_, &out, room,
-                                      const_cast<const std::uint8_t**>(frame_->extended_data),
-                                      frame_->nb_samples);
+    const int converted =
+        swr_convert(resampler_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data),
+                    frame_->nb_samples);
     av_frame_unref(frame_);
     if (converted < 0)
         return -ReadFailed;

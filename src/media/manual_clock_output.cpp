@@ -22,9 +22,13 @@ int ManualClockOutput::open(const AudioFormat& format, AudioSource* source) {
     return NoError;
 }
 
-void ManualClockOutput::resume() { running_ = source_ != nullptr; }
+void ManualClockOutput::resume() {
+    running_ = source_ != nullptr;
+}
 
-void ManualClockOutput::pause() { running_ = false; }
+void ManualClockOutput::pause() {
+    running_ = false;
+}
 
 void ManualClockOutput::close() {
     source_ = nullptr;

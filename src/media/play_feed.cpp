@@ -7,8 +7,8 @@
 namespace media {
 
 namespace {
-constexpr int kChunkFrames = 4096;          // frames per device read
-constexpr std::size_t kRingFrames = 32768;  // frames read ahead, ~0.7 s at 48 kHz
+constexpr int kChunkFrames = 4096;         // frames per device read
+constexpr std::size_t kRingFrames = 32768; // frames read ahead, ~0.7 s at 48 kHz
 constexpr auto kRefillPeriod = std::chrono::milliseconds(5);
 } // namespace
 
@@ -63,9 +63,13 @@ void PlayFeed::beginPlay() {
     endDue_.store(false);
 }
 
-void PlayFeed::setUpdateInterval(int ms) { intervalMs_.store(std::max(ms, 0)); }
+void PlayFeed::setUpdateInterval(int ms) {
+    intervalMs_.store(std::max(ms, 0));
+}
 
-int PlayFeed::readError() const { return error_.load(); }
+int PlayFeed::readError() const {
+    return error_.load();
+}
 
 void PlayFeed::render(std::int16_t* out, int frames) noexcept {
     const std::size_t wanted = std::size_t(frames) * channels_;

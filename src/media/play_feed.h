@@ -93,7 +93,7 @@ private:
     std::atomic<int> intervalMs_{0};
 
     // render() only (reset by the owner while the output is paused).
-    std::int64_t sincePlay_ = 0;   // frames
+    std::int64_t sincePlay_ = 0; // frames
     std::int64_t statusesSent_ = 0;
     bool endNoticed_ = false;
 

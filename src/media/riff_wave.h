@@ -9,10 +9,10 @@ namespace media {
 struct WaveLayout {
     std::uint16_t formatTag = 0; // WAVE_FORMAT_*; the sub-format's for WAVE_FORMAT_EXTENSIBLE
     int channels = 0;
-    int sampleRate = 0;          // frames per second
-    int blockAlign = 0;          // bytes per block (per frame for PCM)
+    int sampleRate = 0; // frames per second
+    int blockAlign = 0; // bytes per block (per frame for PCM)
     int bitsPerSample = 0;
-    std::int64_t dataSize = 0;   // bytes
+    std::int64_t dataSize = 0; // bytes
 
     // PCM, float, A-law and mu-law: one frame per block.
     bool isPcm() const;

@@ -22,7 +22,7 @@ public:
     }
 
     std::size_t capacity() const { return size_; } // samples
-    std::size_t available() const {                 // samples ready to pop
+    std::size_t available() const {                // samples ready to pop
         return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire);
     }
     std::size_t space() const { return size_ - available(); } // samples

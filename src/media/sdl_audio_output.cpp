@@ -32,7 +32,9 @@ void releaseSdlAudio() {
 
 } // namespace
 
-SdlAudioOutput::~SdlAudioOutput() { close(); }
+SdlAudioOutput::~SdlAudioOutput() {
+    close();
+}
 
 int SdlAudioOutput::open(const AudioFormat& format, AudioSource* source) {
     close();

@@ -22,8 +22,8 @@ struct Transport::Impl {
     // The device's medium as it was at open, so the owner never asks the device while the
     // producer is reading it.
     AudioFormat format;
-    std::int64_t lengthFrames = 0; // frames
-    std::int64_t lengthMs = 0;     // ms
+    std::int64_t lengthFrames = 0;         // frames
+    std::int64_t lengthMs = 0;             // ms
     int updateInterval = 0;                // ms
     std::atomic<std::int64_t> played{0};   // frames
     std::atomic<std::uint64_t> session{0}; // changes with every command; stale notices drop
@@ -42,8 +42,8 @@ struct Transport::Impl {
     // `where` gives the frame to go to from the current one (Device::prevFrame, nextFrame).
     template <typename Where> void seekTo(Where where) {
         held([&] {
-            const std::int64_t frame = std::clamp<std::int64_t>(where(played.load()), 0,
-                                                                lengthFrames);
+            const std::int64_t frame =
+                std::clamp<std::int64_t>(where(played.load()), 0, lengthFrames);
             feed->seekTo(frame);
             device->transition(Device::Transition::Seek, frame);
         });
@@ -107,7 +107,9 @@ Transport::Transport(AudioOutputFactory outputs, QObject* parent)
     d->outputs = std::move(outputs);
 }
 
-Transport::~Transport() { close(); }
+Transport::~Transport() {
+    close();
+}
 
 int Transport::open(std::unique_ptr<Device> device, const std::string& path) {
     close();
@@ -218,9 +220,13 @@ void Transport::close() {
     d->state = State::NotOpen;
 }
 
-Transport::State Transport::state() const { return d->state; }
+Transport::State Transport::state() const {
+    return d->state;
+}
 
-std::int64_t Transport::lengthMs() const { return d->device ? d->lengthMs : 0; }
+std::int64_t Transport::lengthMs() const {
+    return d->device ? d->lengthMs : 0;
+}
 
 std::int64_t Transport::positionMs() const {
     if (!d->device)
@@ -232,11 +238,17 @@ std::int64_t Transport::positionMs() const {
     return std::min(framesToMs(played, d->format.sampleRate), d->lengthMs);
 }
 
-std::int64_t Transport::playedFrames() const { return d->played.load(); }
+std::int64_t Transport::playedFrames() const {
+    return d->played.load();
+}
 
-const Device* Transport::device() const { return d->device.get(); }
+const Device* Transport::device() const {
+    return d->device.get();
+}
 
-AudioOutput* Transport::output() const { return d->output.get(); }
+AudioOutput* Transport::output() const {
+    return d->output.get();
+}
 
 void Transport::setUpdateInterval(int ms) {
     d->updateInterval = std::max(ms, 0);
@@ -244,6 +256,8 @@ void Transport::setUpdateInterval(int ms) {
         d->feed->setUpdateInterval(d->updateInterval);
 }
 
-int Transport::updateInterval() const { return d->updateInterval; }
+int Transport::updateInterval() const {
+    return d->updateInterval;
+}
 
 } // namespace media

@@ -57,9 +57,13 @@ int WaveDevice::open(const std::string& path) {
     return NoError;
 }
 
-AudioFormat WaveDevice::format() const { return format_; }
+AudioFormat WaveDevice::format() const {
+    return format_;
+}
 
-std::int64_t WaveDevice::lengthFrames() const { return length_; }
+std::int64_t WaveDevice::lengthFrames() const {
+    return length_;
+}
 
 void WaveDevice::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
@@ -80,8 +84,8 @@ void WaveDevice::seek(std::int64_t frame) {
 int WaveDevice::skip(std::int64_t frames) {
     std::vector<std::int16_t> scratch(std::size_t(kScratchFrames) * format_.channels);
     while (frames > 0 && !drained_) {
-        const int n = decoder_->decode(scratch.data(),
-                                       int(std::min<std::int64_t>(frames, kScratchFrames)));
+        const int n =
+            decoder_->decode(scratch.data(), int(std::min<std::int64_t>(frames, kScratchFrames)));
         if (n < 0)
             return ReadFailed;
         drained_ = n == 0;

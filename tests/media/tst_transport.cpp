@@ -341,8 +341,8 @@ void TestTransport::devicesAreToldOfTransitions() {
     rig.advance(9000);
     rig.transport.close();
     using T = Device::Transition;
-    const std::vector<T> expected{T::Play, T::Pause, T::Play, T::Seek, T::Stop,
-                                  T::Play, T::Stop,  T::Close};
+    const std::vector<T> expected{T::Play, T::Pause, T::Play, T::Seek,
+                                  T::Stop, T::Play,  T::Stop, T::Close};
     QVERIFY(*told == expected);
 }
 
@@ -357,9 +357,12 @@ static Transport::State expectedAfter(int command, const Transport& t, Transport
         if (before == S::Playing)
             return S::Playing; // even at the end, until the output has caught up
         return t.playedFrames() >= length ? S::Stopped : S::Playing;
-    case 2: return before == S::Playing ? S::Paused : before;
-    case 3: return S::Stopped;
-    default: return before; // prev, next
+    case 2:
+        return before == S::Playing ? S::Paused : before;
+    case 3:
+        return S::Stopped;
+    default:
+        return before; // prev, next
     }
 }
 
@@ -383,12 +386,26 @@ void TestTransport::randomCommandSequencesStayConsistent() {
                 QCOMPARE(rig.transport.positionMs(), 0);
                 continue;
             }
-            case 1: plays += before != S::NotOpen; result = rig.transport.play(); break;
-            case 2: result = rig.transport.pause(); break;
-            case 3: result = rig.transport.stop(); break;
-            case 4: result = rig.transport.prev(); break;
-            case 5: result = rig.transport.next(); break;
-            case 6: rig.transport.close(); QCOMPARE(rig.transport.state(), S::NotOpen); continue;
+            case 1:
+                plays += before != S::NotOpen;
+                result = rig.transport.play();
+                break;
+            case 2:
+                result = rig.transport.pause();
+                break;
+            case 3:
+                result = rig.transport.stop();
+                break;
+            case 4:
+                result = rig.transport.prev();
+                break;
+            case 5:
+                result = rig.transport.next();
+                break;
+            case 6:
+                rig.transport.close();
+                QCOMPARE(rig.transport.state(), S::NotOpen);
+                continue;
             default: {
                 const std::int64_t from = rig.transport.playedFrames();
                 const std::int64_t frames = std::int64_t(random() % 6000);

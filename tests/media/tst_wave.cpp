@@ -36,7 +36,8 @@ Bytes claimingData(std::uint32_t claimed) {
 }
 
 Bytes withFormat(int tag, int channels, int rate, int blockAlign, int bits) {
-    return support::riffWave({support::fmtChunk(tag, channels, rate, blockAlign, bits), toneData()});
+    return support::riffWave(
+        {support::fmtChunk(tag, channels, rate, blockAlign, bits), toneData()});
 }
 
 // Every sample `device` yields from where it stands to its end, read in uneven pieces.
@@ -90,22 +91,22 @@ void TestWave::malformedFilesAreRefused_data() {
     std::copy_n("AVI ", 4, otherForm.begin() + 8);
     QTest::newRow("RIFF of another form") << otherForm << int(NotWave);
     QTest::newRow("four bytes") << Bytes{'R', 'I', 'F', 'F'} << int(WaveTruncated);
-    QTest::newRow("cut inside the header") << Bytes(good.begin(), good.begin() + 30)
-                                           << int(WaveTruncated);
-    QTest::newRow("cut inside the data") << Bytes(good.begin(), good.end() - 100)
-                                         << int(WaveTruncated);
+    QTest::newRow("cut inside the header")
+        << Bytes(good.begin(), good.begin() + 30) << int(WaveTruncated);
+    QTest::newRow("cut inside the data")
+        << Bytes(good.begin(), good.end() - 100) << int(WaveTruncated);
     QTest::newRow("RIFF size 0xFFFFFFFF") << huge << int(WaveChunkTooBig);
     QTest::newRow("data larger than the file") << claimingData(1u << 30) << int(WaveChunkTooBig);
     QTest::newRow("data size 0xFFFFFFFF") << claimingData(0xFFFFFFFF) << int(WaveChunkTooBig);
     QTest::newRow("thousands of chunks") << riffOfAll << int(WaveTooManyChunks);
     QTest::newRow("no fmt chunk") << riffWave({toneData()}) << int(WaveNoFormat);
     QTest::newRow("no data chunk") << riffWave({fmtChunk(1, 1, 8000, 2, 16)}) << int(WaveNoData);
-    QTest::newRow("short fmt chunk") << riffWave({riffChunk("fmt ", Bytes(8, 1)), toneData()})
-                                     << int(WaveBadFormat);
+    QTest::newRow("short fmt chunk")
+        << riffWave({riffChunk("fmt ", Bytes(8, 1)), toneData()}) << int(WaveBadFormat);
     QTest::newRow("zero channels") << withFormat(1, 0, 8000, 2, 16) << int(WaveNoChannels);
     QTest::newRow("200 channels") << withFormat(1, 200, 8000, 400, 16) << int(WaveTooManyChannels);
-    QTest::newRow("65535 channels") << withFormat(1, 65535, 8000, 2, 16)
-                                    << int(WaveTooManyChannels);
+    QTest::newRow("65535 channels")
+        << withFormat(1, 65535, 8000, 2, 16) << int(WaveTooManyChannels);
     QTest::newRow("zero sample rate") << withFormat(1, 1, 0, 2, 16) << int(WaveNoSampleRate);
     QTest::newRow("4 GHz sample rate") << withFormat(1, 1, -2, 2, 16) << int(WaveBadSampleRate);
     QTest::newRow("zero block size") << withFormat(1, 1, 8000, 0, 16) << int(WaveBadBlockAlign);

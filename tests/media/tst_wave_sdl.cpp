@@ -27,8 +27,7 @@ void TestWaveSdl::noDriverMeansNoAudioOutput() {
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
     QVERIFY(support::writeToneWav(path("short.wav"), 8000, 1, 800));
     Transport transport;
-    QCOMPARE(transport.open(std::make_unique<WaveDevice>(), path("short.wav")),
-             int(NoAudioOutput));
+    QCOMPARE(transport.open(std::make_unique<WaveDevice>(), path("short.wav")), int(NoAudioOutput));
     QCOMPARE(transport.state(), Transport::State::NotOpen);
 }
 

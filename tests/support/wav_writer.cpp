@@ -24,14 +24,18 @@ std::vector<std::int16_t> toneSamples(int rate, int channels, std::int64_t frame
     return samples;
 }
 
-Bytes le16(std::uint16_t value) { return {std::uint8_t(value), std::uint8_t(value >> 8)}; }
+Bytes le16(std::uint16_t value) {
+    return {std::uint8_t(value), std::uint8_t(value >> 8)};
+}
 
 Bytes le32(std::uint32_t value) {
     return {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
             std::uint8_t(value >> 24)};
 }
 
-static void append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+static void append(Bytes& to, const Bytes& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
 
 Bytes riffChunk(const char* id, const Bytes& body) {
     Bytes chunk(id, id + 4);

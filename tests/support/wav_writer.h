@@ -11,8 +11,7 @@ bool writeBytes(const std::string& path, const Bytes& bytes); // midi_writer.cpp
 
 // A tone of interleaved 16-bit samples. Every sample is odd, so no frame of it is ever
 // silence: what an output received can be told apart from the silence it filled in.
-std::vector<std::int16_t> toneSamples(int rate, int channels, std::int64_t frames,
-                                      double hz = 440);
+std::vector<std::int16_t> toneSamples(int rate, int channels, std::int64_t frames, double hz = 440);
 
 Bytes le16(std::uint16_t value);
 Bytes le32(std::uint32_t value);
