@@ -155,6 +155,7 @@ void TestWave::codecsDecodeToTheirSamples_data() {
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("tolerance"); // largest difference per sample; -1: lossy, unchecked
     QTest::newRow("16-bit PCM") << "pcm_s16le" << 2 << 0;
+    QTest::newRow("6-channel PCM, extensible header") << "pcm_s16le" << 6 << 0;
     QTest::newRow("24-bit PCM") << "pcm_s24le" << 2 << 0;
     QTest::newRow("32-bit PCM") << "pcm_s32le" << 1 << 0;
     QTest::newRow("float") << "pcm_f32le" << 2 << 0;
