@@ -43,9 +43,12 @@ public:
     std::shared_ptr<const VideoFrame> takeDueFrame() override;
     void detachSink() override;
 
-    // Any thread. The decode thread has done all it can for now: every packet read so far is
-    // decoded, or the frame queue is full. Tests wait for it before asking for the frame due.
-    bool pictureSettled() const { return !video_ || video_->settled(); }
+    // Owner's thread. Waits up to `timeoutMs` (ms) until the decode thread has done all it can
+    // for now: every packet read so far is decoded, or the frame queue is full. Tests wait for
+    // it before asking for the frame due; returns false on time-out.
+    bool waitPictureSettled(int timeoutMs) const {
+        return !video_ || video_->waitSettled(timeoutMs);
+    }
 
     // Valid after open: the picture's natural size in pixels (0 x 0 without a picture).
     int width() const { return width_; }

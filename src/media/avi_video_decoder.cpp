@@ -52,7 +52,8 @@ int AviVideoDecoder::open(const AVCodecParameters* par, int timeBaseNum, int tim
         return NoDecoder;
     // A frame header may claim any size; refuse to allocate beyond the cap.
     codec_->max_pixels = kMaxPixels;
-    codec_->thread_count = 0;
+    // The decode thread is the device's own; FFmpeg's frame threads would only delay seeks.
+    codec_->thread_count = 1;
     if (avcodec_open2(codec_, decoder, nullptr) < 0)
         return NoDecoder;
     timeBaseNum_ = timeBaseNum;
@@ -125,8 +126,12 @@ std::shared_ptr<const VideoFrame> AviVideoDecoder::takeDue(std::int64_t nowMs) {
     return due;
 }
 
+bool AviVideoDecoder::waitSettled(int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return settled(); });
+}
+
 bool AviVideoDecoder::settled() const {
-    std::lock_guard lock(mutex_);
     switch (waiting_) {
     case Waiting::ForPackets:
         return packets_.empty();
@@ -148,6 +153,7 @@ void AviVideoDecoder::clearPackets() {
 bool AviVideoDecoder::nextItem(Item* item) {
     std::unique_lock lock(mutex_);
     waiting_ = Waiting::ForPackets;
+    idle_.notify_all();
     wake_.wait(lock, [this] { return stopped_ || !packets_.empty(); });
     waiting_ = Waiting::No;
     if (stopped_)
@@ -218,6 +224,7 @@ void AviVideoDecoder::publish(std::shared_ptr<VideoFrame> frame, std::uint64_t g
         return !frames_.empty() && frames_.back()->ms <= prerollMs_ && frame->ms <= prerollMs_;
     };
     waiting_ = Waiting::ForRoom;
+    idle_.notify_all();
     wake_.wait(lock, [&] {
         return stopped_ || generation != generation_ || frames_.size() < kMaxFrames || supersedes();
     });

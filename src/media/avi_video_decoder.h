@@ -49,8 +49,9 @@ public:
     // before it; nullptr when none is due.
     std::shared_ptr<const VideoFrame> takeDue(std::int64_t nowMs);
 
-    // Any thread. Nothing left to do until packets come or frames are taken.
-    bool settled() const;
+    // Any thread but the decode thread. Waits up to `timeoutMs` (ms) until the decode thread has
+    // nothing left to do until packets come or frames are taken; returns whether it got there.
+    bool waitSettled(int timeoutMs) const;
 
 private:
     enum class Waiting { No, ForPackets, ForRoom };
@@ -66,6 +67,7 @@ private:
     std::shared_ptr<VideoFrame> scale(const AVFrame* frame);
     void publish(std::shared_ptr<VideoFrame> frame, std::uint64_t generation);
     void clearPackets();
+    bool settled() const; // under mutex_
 
     AVCodecContext* codec_ = nullptr; // decode thread only, once started
     SwsContext* scaler_ = nullptr;    // decode thread only
@@ -76,7 +78,8 @@ private:
     std::int64_t lastMs_ = 0;
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_; // packets came, frames were taken, flush or stop
+    std::condition_variable wake_;         // packets came, frames were taken, flush or stop
+    mutable std::condition_variable idle_; // the decode thread waits
     std::deque<Item> packets_;
     std::size_t packetBytes_ = 0;
     bool skipToKey_ = false; // packets were dropped over the cap: wait for a key frame

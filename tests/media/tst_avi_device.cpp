@@ -4,11 +4,10 @@
 #include "media/avi_errors.h"
 #include "media/errors.h"
 #include "support/avi_writer.h"
+#include "support/qtest_tsan.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <cmath>
@@ -93,15 +92,7 @@ public:
         return !shown.empty() && shown.back() == expected;
     }
 
-    bool settle() const {
-        QDeadlineTimer patience(10000);
-        while (!device_.pictureSettled())
-            if (patience.hasExpired())
-                return false;
-            else
-                QThread::usleep(100);
-        return true;
-    }
+    bool settle() const { return device_.waitPictureSettled(10000); }
 
     void seek(std::int64_t frame) {
         device_.seek(frame);
@@ -293,10 +284,8 @@ void TestAviDevice::pauseShowsNothingNew() {
     Player player(device, clock);
     QVERIFY(player.showAt(700, 14));
     player.produce(1000); // the producer fills ahead; the clock stands still
-    for (int i = 0; i < 50; ++i) {
-        QVERIFY(!device.takeDueFrame());
-        QThread::usleep(200);
-    }
+    QVERIFY(player.settle());
+    QVERIFY(!device.takeDueFrame());
     QVERIFY(player.showAt(760, 15));
 }
 

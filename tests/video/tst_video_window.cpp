@@ -5,14 +5,13 @@
 #include "media/transport.h"
 #include "media/video/video_window.h"
 #include "support/avi_writer.h"
+#include "support/qtest_tsan.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 
@@ -66,15 +65,7 @@ struct Rig {
 
     const AviDevice& device() const { return *dynamic_cast<const AviDevice*>(transport.device()); }
 
-    bool settle() const {
-        QDeadlineTimer patience(10000);
-        while (!device().pictureSettled())
-            if (patience.hasExpired())
-                return false;
-            else
-                QThread::usleep(100);
-        return true;
-    }
+    bool settle() const { return device().waitPictureSettled(10000); }
 
     // Plays `ms` more of the movie, then shows the frame due, as the window's timer would.
     void advance(std::int64_t ms) {
