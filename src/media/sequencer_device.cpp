@@ -1,6 +1,7 @@
 #include "sequencer_device.h"
 
 #include "errors.h"
+#include "media_file.h"
 #include "midi_errors.h"
 #include "smf_tempo_map.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <fstream>
 
 namespace media {
@@ -20,22 +20,13 @@ constexpr int kChannels = 2;
 constexpr std::int64_t kFadeFrames = kRate / 50; // frames: the 20 ms that fade out at the end
 
 int readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status))
-        return FileNotFound;
-    if (!fs::is_regular_file(status))
-        return NotAFile;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error)
-        return FileUnreadable;
-    if (size == 0)
-        return EmptyFile;
-    if (size > std::uintmax_t(kMaxMidiFileBytes))
+    std::int64_t size = 0;
+    if (int error = checkMediaFile(path, size))
+        return error;
+    if (size > kMaxMidiFileBytes)
         return MidiFileTooLarge;
     std::ifstream in(path, std::ios::binary);
-    bytes.resize(size);
+    bytes.resize(std::size_t(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
         return FileUnreadable;
     return 0;

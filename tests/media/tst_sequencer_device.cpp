@@ -1,8 +1,11 @@
 #include "media/errors.h"
+#include "media/manual_clock_output.h"
 #include "media/midi_errors.h"
 #include "media/sequencer_device.h"
+#include "media/transport.h"
 #include "support/midi_writer.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +70,7 @@ private slots:
     void refusesMissingSoundFonts();
     void seekStrikesTheNextNoteAndKeepsPrograms();
     void reusesTheLoadedSoundFont();
+    void transportEndsAtTheLengthWithOneDone();
 
 private:
     std::string write(const char* name, const Bytes& bytes);
@@ -224,6 +228,34 @@ void TestSequencerDevice::reusesTheLoadedSoundFont() {
     SynthLease third;
     QCOMPARE(SynthLease::take(kSoundFont, third), 0);
     QCOMPARE(third.synth(), loaded);
+}
+
+// Played through the transport, the position at the end is the tempo map's length to the ms,
+// and the end is reported once, at once: the synthesiser's ringing on is not waited for.
+void TestSequencerDevice::transportEndsAtTheLengthWithOneDone() {
+    ManualClockOutput* clock = nullptr;
+    Transport transport([&clock] {
+        auto output = std::make_unique<ManualClockOutput>();
+        clock = output.get();
+        return output;
+    });
+    QSignalSpy done(&transport, &Transport::done);
+    auto device = std::make_unique<SequencerDevice>(kSoundFont);
+    const std::int64_t frames = msToFrames(771, 44100);
+    QCOMPARE(transport.open(std::move(device), write("tempo.mid", twoTracksWithTempoChange())), 0);
+    QCOMPARE(transport.lengthMs(), 771);
+    QCOMPARE(transport.play(), 0);
+    clock->advance(frames - 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 0);
+    clock->advance(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(transport.positionMs(), 771);
+    QCOMPARE(transport.playedFrames(), frames);
+    clock->advance(44100);
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSequencerDevice)
