@@ -12,10 +12,12 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 using media::AviDevice;
 using support::AviMovie;
+using support::AviSound;
 using support::AviVideo;
 
 namespace {
@@ -132,6 +134,8 @@ private slots:
     void opens();
     void showsEachFrameAtItsTime_data();
     void showsEachFrameAtItsTime();
+    void playsEveryCodec_data();
+    void playsEveryCodec();
     void seekShowsTheFrameThereOnce_data();
     void seekShowsTheFrameThereOnce();
     void soundAfterSeekIsTheToneThere();
@@ -229,6 +233,46 @@ void TestAviDevice::showsEachFrameAtItsTime() {
     player.produce();
     QCOMPARE(player.read(), device.lengthFrames());
     QCOMPARE(player.lastRead, 0);
+}
+
+void TestAviDevice::playsEveryCodec_data() {
+    QTest::addColumn<AviVideo>("video");
+    QTest::addColumn<AviSound>("sound");
+    QTest::addRow("H.264, MP3") << AviVideo::H264 << AviSound::Mp3;
+    QTest::addRow("Cinepak, MS ADPCM") << AviVideo::Cinepak << AviSound::AdpcmMs;
+    QTest::addRow("MS Video 1, PCM") << AviVideo::MsVideo1 << AviSound::Pcm;
+    QTest::addRow("MPEG-4, MP3") << AviVideo::Mpeg4 << AviSound::Mp3;
+}
+
+void TestAviDevice::playsEveryCodec() {
+    QFETCH(AviVideo, video);
+    QFETCH(AviSound, sound);
+    AviMovie movie;
+    movie.video = video;
+    movie.sound = sound;
+    movie.fps = kFps;
+    movie.frames = kFrames;
+    const QString file = path(QTest::currentDataTag()) + ".avi";
+    QCOMPARE(support::writeAvi(file.toStdString(), movie), std::string());
+    RecordingSink sink;
+    AviDevice device(&sink);
+    QCOMPARE(device.open(file.toStdString()), 0);
+    // Whole encoder frames of sound may run a little past the picture.
+    QVERIFY2(device.lengthMs() >= 2000 && device.lengthMs() < 2150,
+             qPrintable(QString::number(device.lengthMs())));
+    ManualClock clock;
+    Player player(device, clock);
+    for (std::int64_t ms = 0; ms < 2000; ms += 50)
+        QVERIFY2(player.showAt(ms, frameDueAt(ms)), qPrintable(QString("at %1 ms").arg(ms)));
+    QVERIFY(strictlyRising(player.shown));
+    // The tone is there, at its loudness, through the middle of the movie.
+    clock.frames = device.lengthFrames();
+    player.produce();
+    QCOMPARE(player.read(), device.lengthFrames());
+    const auto middle = player.samples.begin() + kToneRate / 5;
+    const double power = std::inner_product(middle, middle + kToneRate, middle, 0.0) / kToneRate;
+    QVERIFY2(std::abs(std::sqrt(power) - 8000 / std::numbers::sqrt2) < 600,
+             qPrintable(QString::number(std::sqrt(power))));
 }
 
 void TestAviDevice::seekShowsTheFrameThereOnce_data() {

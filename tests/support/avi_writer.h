@@ -5,7 +5,8 @@
 
 namespace support {
 
-enum class AviVideo { None, Mjpeg, Mpeg4 };
+enum class AviVideo { None, Mjpeg, Mpeg4, H264, Cinepak, MsVideo1 };
+enum class AviSound { Pcm, AdpcmMs, Mp3 };
 
 // A small numbered test movie: frame n shows n in binary as eight vertical bars (white = 1,
 // most significant bit left), which survives lossy codecs; the sound is a 440 Hz tone.
@@ -15,6 +16,7 @@ struct AviMovie {
     int height = 120;
     int fps = 20;
     int frames = 40;
+    AviSound sound = AviSound::Pcm;
     int sampleRate = 22050; // Hz; 0: no sound
     int channels = 1;
     int audioMs = -1; // ms of sound; -1: as long as the picture (or 2 s with no picture)
