@@ -1,5 +1,7 @@
 #include "controls/push3d.h"
 
+#include "button_input.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
@@ -58,17 +60,6 @@ struct Fixture {
     QImage image() const { return button->grab().toImage(); }
 };
 
-enum class Input { Mouse, Space };
-
-void press(Push3D* button, Input input) {
-    if (input == Input::Mouse) {
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Space);
-    }
-}
-
 } // namespace
 
 class TestPush3D : public QObject {
@@ -100,7 +91,7 @@ void TestPush3D::clicksOnlyWhileEnabled() {
     Fixture f;
     f.button->setEnabled(enabled);
     QSignalSpy spy(f.button, &Push3D::clicked);
-    press(f.button, input);
+    operate(f.button, input);
     QCOMPARE(spy.count(), clicks);
 }
 

@@ -1,5 +1,7 @@
 #include "controls/switch_control.h"
 
+#include "button_input.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
@@ -43,17 +45,6 @@ struct Fixture {
     }
 };
 
-enum class Input { Mouse, Space };
-
-void flip(SwitchControl* lever, Input input) {
-    if (input == Input::Mouse) {
-        QTest::mouseClick(lever, Qt::LeftButton);
-    } else {
-        lever->setFocus();
-        QTest::keyClick(lever, Qt::Key_Space);
-    }
-}
-
 } // namespace
 
 class TestSwitchControl : public QObject {
@@ -83,12 +74,12 @@ void TestSwitchControl::flipsAndClicks() {
     Fixture f;
     QSignalSpy clicks(f.lever, &SwitchControl::clicked);
 
-    flip(f.lever, input);
+    operate(f.lever, input);
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(f.lever->value(), false);
     QCOMPARE(f.drawnUp(), false);
 
-    flip(f.lever, input);
+    operate(f.lever, input);
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(f.lever->value(), true);
     QCOMPARE(f.drawnUp(), true);
@@ -97,7 +88,7 @@ void TestSwitchControl::flipsAndClicks() {
 void TestSwitchControl::writingTruePutsLeverBackUp() {
     Fixture f;
     QSignalSpy clicks(f.lever, &SwitchControl::clicked);
-    flip(f.lever, Input::Mouse);
+    operate(f.lever, Input::Mouse);
     QCOMPARE(f.drawnUp(), false);
 
     f.lever->setValue(true);
