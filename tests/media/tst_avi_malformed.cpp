@@ -29,6 +29,14 @@ QByteArray patched(QByteArray bytes, const char* tag, int occurrence, int offset
     return bytes;
 }
 
+// Writes `value` at `offset` bytes past the first `tag` inside the movi list.
+QByteArray patchedMovie(QByteArray bytes, const char* tag, int offset, quint32 value) {
+    const qsizetype at = bytes.indexOf(tag, bytes.indexOf("movi"));
+    Q_ASSERT(at >= 0);
+    qToLittleEndian(value, bytes.data() + at + offset);
+    return bytes;
+}
+
 QByteArray renamed(QByteArray bytes, const char* from, const char* to) {
     return bytes.replace(from, to);
 }
@@ -113,6 +121,18 @@ const Case kCases[] = {
      Outcome::PlaysToEnd},
     {"garbage inside the movi list", [](const QByteArray& m) { return scrambledMovie(m); },
      media::NoError, Outcome::PlaysToEnd},
+    {"a picture chunk claiming 2 GB",
+     [](const QByteArray& m) { return patchedMovie(m, "00dc", 4, 0x7ffffff0); }, media::NoError,
+     Outcome::PlaysToEnd},
+    {"a sound chunk claiming 2 GB",
+     [](const QByteArray& m) { return patchedMovie(m, "01wb", 4, 0x7ffffff0); }, media::NoError,
+     Outcome::PlaysToEnd},
+    {"no index, and a picture chunk claiming 2 GB",
+     [](const QByteArray& m) { return withoutIndex(patchedMovie(m, "00dc", 4, 0x7ffffff0)); },
+     media::NoError, Outcome::PlaysToEnd},
+    {"index claiming 2 GB",
+     [](const QByteArray& m) { return patched(m, "idx1", 0, 4, 0x7ffffff0); }, media::NoError,
+     Outcome::PlaysToEnd},
     {"movi list cut short", [](const QByteArray& m) { return m.left(m.size() * 3 / 10); },
      media::NoError, Outcome::FailsMidway},
 };
