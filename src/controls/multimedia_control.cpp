@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace controls {
@@ -67,7 +68,8 @@ constexpr StripButton strip[] = {
 };
 
 qint32 clampToInt32(std::int64_t value) {
-    return static_cast<qint32>(std::clamp<std::int64_t>(value, 0, INT32_MAX));
+    return static_cast<qint32>(
+        std::clamp<std::int64_t>(value, 0, std::numeric_limits<qint32>::max()));
 }
 
 // Asked at each open, so that a hook set after the control was made still applies.
