@@ -94,7 +94,7 @@ int AviDevice::openDemuxer(const std::string& path) {
         return AviUnreadable; // frees and clears demuxer_
     std::vector<AVDictionary*> options(demuxer_->nb_streams, nullptr);
     for (AVDictionary*& o : options)
-        av_dict_set_int(&o, "max_pixels", std::int64_t(kMaxFrameWidth) * kMaxFrameHeight, 0);
+        av_dict_set_int(&o, "max_pixels", kMaxFramePixels, 0);
     const int found = avformat_find_stream_info(demuxer_, options.data());
     for (AVDictionary*& o : options)
         av_dict_free(&o);
@@ -106,7 +106,7 @@ int AviDevice::openVideo(int stream, const AviHeader& header) {
     const AVCodecParameters* par = st->codecpar;
     width_ = par->width > 0 ? par->width : header.width;
     height_ = par->height > 0 ? par->height : header.height;
-    if (width_ <= 0 || height_ <= 0 || width_ > kMaxFrameWidth || height_ > kMaxFrameHeight)
+    if (!aviFrameSizeFits(width_, height_))
         return AviBadFrameSize;
     if (!avcodec_find_decoder(par->codec_id))
         return NoDecoder;

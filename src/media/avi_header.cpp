@@ -44,10 +44,7 @@ int readVideoFormat(const char* strf, std::uint32_t size, AviHeader* header) {
         header->width = std::abs(int(le32(strf + 4)));
         header->height = std::abs(int(le32(strf + 8)));
     }
-    if (header->width <= 0 || header->height <= 0 || header->width > kMaxFrameWidth ||
-        header->height > kMaxFrameHeight)
-        return AviBadFrameSize;
-    return NoError;
+    return aviFrameSizeFits(header->width, header->height) ? int(NoError) : int(AviBadFrameSize);
 }
 
 int readAudioFormat(const char* strf, std::uint32_t size) {

@@ -5,16 +5,17 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
+
+#include <algorithm>
 
 namespace media {
 namespace {
 
 constexpr std::size_t kMaxFrames = 4;              // decoded frames waiting to be shown
+constexpr std::size_t kMaxFrameBytes = 64u << 20;  // ... unless they are large: at least 2
 constexpr std::size_t kMaxPacketBytes = 64u << 20; // demuxed picture waiting to be decoded
-constexpr std::int64_t kMaxPixels = std::int64_t(kMaxFrameWidth) * kMaxFrameHeight;
 
 AVPixelFormat plainFormat(AVPixelFormat format) {
     switch (format) {
@@ -51,7 +52,7 @@ int AviVideoDecoder::open(const AVCodecParameters* par, int timeBaseNum, int tim
     if (!codec_ || avcodec_parameters_to_context(codec_, par) < 0)
         return NoDecoder;
     // A frame header may claim any size; refuse to allocate beyond the cap.
-    codec_->max_pixels = kMaxPixels;
+    codec_->max_pixels = kMaxFramePixels;
     // The decode thread is the device's own; FFmpeg's frame threads would only delay seeks.
     codec_->thread_count = 1;
     if (avcodec_open2(codec_, decoder, nullptr) < 0)
@@ -60,6 +61,8 @@ int AviVideoDecoder::open(const AVCodecParameters* par, int timeBaseNum, int tim
     timeBaseDen_ = timeBaseDen;
     width_ = width;
     height_ = height;
+    const std::size_t frameBytes = std::size_t(width) * height * 4;
+    queueLength_ = std::clamp<std::size_t>(kMaxFrameBytes / frameBytes, 2, kMaxFrames);
     return NoError;
 }
 
@@ -136,7 +139,7 @@ bool AviVideoDecoder::settled() const {
     case Waiting::ForPackets:
         return packets_.empty();
     case Waiting::ForRoom:
-        return frames_.size() >= kMaxFrames;
+        return frames_.size() >= queueLength_;
     case Waiting::No:
         break;
     }
@@ -226,7 +229,8 @@ void AviVideoDecoder::publish(std::shared_ptr<VideoFrame> frame, std::uint64_t g
     waiting_ = Waiting::ForRoom;
     idle_.notify_all();
     wake_.wait(lock, [&] {
-        return stopped_ || generation != generation_ || frames_.size() < kMaxFrames || supersedes();
+        return stopped_ || generation != generation_ || frames_.size() < queueLength_ ||
+               supersedes();
     });
     waiting_ = Waiting::No;
     if (stopped_ || generation != generation_)

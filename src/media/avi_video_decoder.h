@@ -76,6 +76,7 @@ private:
     int width_ = 0;  // pixels
     int height_ = 0; // pixels
     std::int64_t lastMs_ = 0;
+    std::size_t queueLength_ = 2; // frames decoded ahead at the most
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;         // packets came, frames were taken, flush or stop

@@ -37,6 +37,16 @@ QByteArray patchedMovie(QByteArray bytes, const char* tag, int offset, quint32 v
     return bytes;
 }
 
+// Every JPEG picture claims to be 60000 x 60000 pixels (its SOF0 marker's height and width).
+QByteArray hugePictures(QByteArray bytes) {
+    for (qsizetype at = bytes.indexOf("\xff\xc0", bytes.indexOf("movi")); at >= 0;
+         at = bytes.indexOf("\xff\xc0", at + 1)) {
+        qToBigEndian(quint16(60000), bytes.data() + at + 5);
+        qToBigEndian(quint16(60000), bytes.data() + at + 7);
+    }
+    return bytes;
+}
+
 QByteArray renamed(QByteArray bytes, const char* from, const char* to) {
     return bytes.replace(from, to);
 }
@@ -110,6 +120,11 @@ const Case kCases[] = {
          return patched(patched(m, "strf", 0, 12, 100000), "strf", 0, 16, 100000);
      },
      media::AviBadFrameSize, Outcome::Refused},
+    {"4096 x 4096 picture",
+     [](const QByteArray& m) {
+         return patched(patched(m, "strf", 0, 12, 4096), "strf", 0, 16, 4096);
+     },
+     media::AviBadFrameSize, Outcome::Refused},
     {"no movi list", [](const QByteArray& m) { return renamed(m, "movi", "junk"); },
      media::AviNoMovieData, Outcome::Refused},
     {"a codec nobody decodes",
@@ -129,6 +144,8 @@ const Case kCases[] = {
      Outcome::PlaysToEnd},
     {"no index, and a picture chunk claiming 2 GB",
      [](const QByteArray& m) { return withoutIndex(patchedMovie(m, "00dc", 4, 0x7ffffff0)); },
+     media::NoError, Outcome::PlaysToEnd},
+    {"pictures claiming 60000 x 60000", [](const QByteArray& m) { return hugePictures(m); },
      media::NoError, Outcome::PlaysToEnd},
     {"index claiming 2 GB",
      [](const QByteArray& m) { return patched(m, "idx1", 0, 4, 0x7ffffff0); }, media::NoError,
