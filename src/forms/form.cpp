@@ -15,6 +15,11 @@ namespace forms {
 
 Form::Form(const QString& name, QWidget* parent) : QMainWindow(parent), client_(new ClientArea) {
     setObjectName(name);
+    // The facility's default font, which every control without a font of its own takes.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    client_->setFont(font);
     setCentralWidget(client_);
     registerForm(this);
 }

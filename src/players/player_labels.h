@@ -6,7 +6,7 @@ namespace players {
 
 // The suite's copyright line, as the players show it.
 inline constexpr const char* kCopyrightLine =
-    "OrvoMedia MultiMedia Suite. Copyright (C) OrvoMedia. All rights reserved.";
+    "Copyright (C) OrvoMedia. All rights reserved.";
 
 // A label (or an image box) with its stored name and caption.
 inline QLabel* label(const char* name, const char* caption) {
