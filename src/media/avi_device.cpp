@@ -36,7 +36,7 @@ std::int64_t toMs(std::int64_t ts, AVRational base) {
 AviDevice::AviDevice(VideoSink* sink) : sink_(sink) {}
 
 AviDevice::~AviDevice() {
-    if (sink_ && video_)
+    if (attached_)
         sink_->detach();
     video_.reset(); // joins the decode thread
     audio_.reset();
@@ -77,6 +77,7 @@ int AviDevice::open(const std::string& path) {
     if (video_) {
         video_->start();
         sink_->attach(this, std::filesystem::path(path).filename().string(), width_, height_);
+        attached_ = true;
     }
     return NoError;
 }
@@ -249,7 +250,7 @@ int AviDevice::read(std::int16_t* out, int frames) {
 }
 
 void AviDevice::transition(Transition what, std::int64_t frame) {
-    if (!sink_ || !video_)
+    if (!attached_)
         return;
     switch (what) {
     case Transition::Play:
@@ -279,6 +280,7 @@ std::shared_ptr<const VideoFrame> AviDevice::takeDueFrame() {
 
 void AviDevice::detachSink() {
     sink_ = nullptr;
+    attached_ = false;
     if (video_)
         video_->stop();
 }

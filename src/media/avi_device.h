@@ -67,6 +67,7 @@ private:
     static int interrupted(void* device);
 
     VideoSink* sink_;
+    bool attached_ = false; // the sink shows this movie: from open until Close or detachSink
     const Clock* clock_ = nullptr;
     AVFormatContext* demuxer_ = nullptr;
     std::unique_ptr<AviAudio> audio_;

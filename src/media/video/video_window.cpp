@@ -33,6 +33,7 @@ void VideoWindow::started() {
 }
 
 void VideoWindow::halted() {
+    presentDueFrame(); // the frame where playing stopped, if the last look came before it
     untilFrame_ = false;
     timer_.stop();
 }
@@ -41,6 +42,7 @@ void VideoWindow::seeked() {
     if (timer_.isActive())
         return; // playing: the next tick presents the frame there
     untilFrame_ = true;
+    lookUntil_.setRemainingTime(kSeekLookMs);
     timer_.start();
 }
 
@@ -65,6 +67,8 @@ bool VideoWindow::presentDueFrame() {
 void VideoWindow::tick() {
     if (presentDueFrame() && untilFrame_)
         halted();
+    else if (untilFrame_ && lookUntil_.hasExpired())
+        halted(); // a picture that cannot be decoded
 }
 
 QImage VideoWindow::picture() const {

@@ -2,6 +2,7 @@
 
 #include "media/video_sink.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -19,7 +20,8 @@ namespace media {
 class VideoWindow : public QWidget, public VideoSink {
     Q_OBJECT
 public:
-    static constexpr int kPresentMs = 5; // ms between looks at the clock while playing
+    static constexpr int kPresentMs = 5;     // ms between looks at the clock while playing
+    static constexpr int kSeekLookMs = 2000; // ms to wait for the frame after a seek when halted
 
     explicit VideoWindow(QWidget* owner = nullptr);
     ~VideoWindow() override;
@@ -50,7 +52,8 @@ private:
     VideoFeed* feed_ = nullptr;
     std::shared_ptr<const VideoFrame> frame_;
     QTimer timer_;
-    bool untilFrame_ = false; // halted after a seek: look until the frame there is shown
+    bool untilFrame_ = false;  // halted after a seek: look until the frame there is shown
+    QDeadlineTimer lookUntil_; // ... but no longer than this
 };
 
 } // namespace media
