@@ -4,6 +4,7 @@
 #include "media/manual_clock_output.h"
 #include "media/transport.h"
 #include "support/cue_writer.h"
+#include "support/qtest_tsan.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
