@@ -52,6 +52,13 @@ public:
         return BadVariableLength;
     }
 
+    // The length of a block of bytes that follows, checked to lie inside the track.
+    int block(std::uint32_t& length) {
+        if (int error = number(length))
+            return error;
+        return has(length) ? 0 : TruncatedEvent;
+    }
+
 private:
     const std::uint8_t* data_;
     std::size_t size_;
@@ -121,10 +128,8 @@ private:
 
     int systemExclusive(TrackReader& in, std::uint8_t status) {
         std::uint32_t length = 0;
-        if (int error = in.number(length))
+        if (int error = in.block(length))
             return error;
-        if (!in.has(length))
-            return TruncatedEvent;
         // 0xF7 packets continue a split message or carry raw bytes: the synthesiser
         // only understands whole messages, so they are skipped.
         if (status == 0xF0) {
@@ -148,10 +153,8 @@ private:
             return TruncatedEvent;
         const std::uint8_t type = in.next();
         std::uint32_t length = 0;
-        if (int error = in.number(length))
+        if (int error = in.block(length))
             return error;
-        if (!in.has(length))
-            return TruncatedEvent;
         if (type == 0x2F) {
             end = true;
         } else if (type == 0x51) {
