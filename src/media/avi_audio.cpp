@@ -78,10 +78,16 @@ bool AviAudio::prepareResampler(const AVFrame* frame) {
         return true;
     AVChannelLayout out;
     av_channel_layout_default(&out, format_.channels);
+    // AVI often says how many channels but not which: take the usual ones for that many.
+    AVChannelLayout in;
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, frame->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&in, &frame->ch_layout);
     const int error =
-        swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, format_.sampleRate,
-                            const_cast<AVChannelLayout*>(&frame->ch_layout),
+        swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, format_.sampleRate, &in,
                             AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
     if (error < 0 || swr_init(resampler_) < 0) {
         swr_free(&resampler_);

@@ -151,24 +151,7 @@ private:
 void TestAviDevice::initTestCase() {
     QVERIFY(dir_.isValid());
     support::quietFfmpegLog();
-    const struct {
-        const char* name;
-        AviVideo video;
-        int rate;
-    } movies[] = {
-        {"mjpeg.avi", AviVideo::Mjpeg, kToneRate},
-        {"mpeg4.avi", AviVideo::Mpeg4, kToneRate},
-        {"silent.avi", AviVideo::Mjpeg, 0},
-        {"sound.avi", AviVideo::None, kToneRate},
-    };
-    for (const auto& m : movies) {
-        AviMovie movie;
-        movie.video = m.video;
-        movie.sampleRate = m.rate;
-        movie.fps = kFps;
-        movie.frames = kFrames;
-        QCOMPARE(support::writeAvi(path(m.name).toStdString(), movie), std::string());
-    }
+    QCOMPARE(support::writeTestMovies(dir_.path().toStdString()), std::string());
 }
 
 void TestAviDevice::opens_data() {
@@ -176,7 +159,7 @@ void TestAviDevice::opens_data() {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("width");
     QTest::addRow("MJPEG with sound") << "mjpeg.avi" << kToneRate << 160;
-    QTest::addRow("MPEG-4 with sound") << "mpeg4.avi" << kToneRate << 160;
+    QTest::addRow("MPEG-4 with sound") << "mpeg4.avi" << 44100 << 160;
     QTest::addRow("picture only") << "silent.avi" << AviDevice::kSilentRate << 160;
     QTest::addRow("sound only") << "sound.avi" << kToneRate << 0;
 }

@@ -139,8 +139,8 @@ bool addAudio(Output& out, const AviMovie& m) {
     if (avcodec_open2(out.audio, codec, nullptr) < 0)
         return false;
     if (swr_alloc_set_opts2(&out.resampler, &out.audio->ch_layout, out.audio->sample_fmt,
-                            m.sampleRate, &out.audio->ch_layout, AV_SAMPLE_FMT_S16,
-                            m.sampleRate, 0, nullptr) < 0 ||
+                            m.sampleRate, &out.audio->ch_layout, AV_SAMPLE_FMT_S16, m.sampleRate, 0,
+                            nullptr) < 0 ||
         swr_init(out.resampler) < 0)
         return false;
     out.tone = av_audio_fifo_alloc(out.audio->sample_fmt, m.channels, 1);
@@ -219,8 +219,9 @@ bool writeTone(Output& out, std::int64_t to, bool last) {
 // Interleaves the picture and the sound a frame time at a time.
 bool writeStreams(Output& out, const AviMovie& m) {
     const int videoFrames = m.video == AviVideo::None ? 0 : m.frames;
-    const std::int64_t soundMs =
-        m.audioMs >= 0 ? m.audioMs : videoFrames ? std::int64_t(m.frames) * 1000 / m.fps : 2000;
+    const std::int64_t soundMs = m.audioMs >= 0 ? m.audioMs
+                                 : videoFrames  ? std::int64_t(m.frames) * 1000 / m.fps
+                                                : 2000;
     const std::int64_t samples = out.audio ? soundMs * m.sampleRate / 1000 : 0;
     const int steps = int(std::max<std::int64_t>(videoFrames, (soundMs * m.fps + 999) / 1000));
     for (int n = 0; n < steps; ++n) {
@@ -255,7 +256,30 @@ std::string writeAvi(const std::string& path, const AviMovie& m) {
     return av_write_trailer(out.format) < 0 ? "trailer refused" : "";
 }
 
-void quietFfmpegLog() { av_log_set_level(AV_LOG_FATAL); }
+std::string writeTestMovies(const std::string& folder) {
+    const struct {
+        const char* name;
+        AviVideo video;
+        int rate;
+    } movies[] = {
+        {"mjpeg.avi", AviVideo::Mjpeg, 22050},
+        {"mpeg4.avi", AviVideo::Mpeg4, 44100},
+        {"silent.avi", AviVideo::Mjpeg, 0},
+        {"sound.avi", AviVideo::None, 22050},
+    };
+    for (const auto& m : movies) {
+        AviMovie movie;
+        movie.video = m.video;
+        movie.sampleRate = m.rate;
+        if (std::string error = writeAvi(folder + "/" + m.name, movie); !error.empty())
+            return error;
+    }
+    return {};
+}
+
+void quietFfmpegLog() {
+    av_log_set_level(AV_LOG_FATAL);
+}
 
 int aviFrameNumber(const std::uint8_t* rgb32, int width, int height, int stride) {
     int n = 0;

@@ -25,6 +25,14 @@ struct AviMovie {
 // Writes `movie` to `path` with libavformat's AVI muxer. Returns an empty string or what failed.
 std::string writeAvi(const std::string& path, const AviMovie& movie);
 
+// The movies most engine tests play, written into `folder`: each 40 frames at 20 fps (2 s)
+// of 160 x 120 with a 440 Hz tone. Returns an empty string or what failed.
+//   mjpeg.avi   MJPEG, sound at 22050 Hz
+//   mpeg4.avi   MPEG-4 part 2, sound at 44100 Hz
+//   silent.avi  MJPEG, no sound
+//   sound.avi   no picture, sound at 22050 Hz
+std::string writeTestMovies(const std::string& folder);
+
 // Keeps FFmpeg's warnings about the hostile files the tests make out of the test log.
 void quietFfmpegLog();
 

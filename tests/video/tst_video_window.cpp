@@ -16,8 +16,6 @@
 #include <algorithm>
 
 using namespace media;
-using support::AviMovie;
-using support::AviVideo;
 
 namespace {
 
@@ -103,24 +101,7 @@ private:
 void TestVideoWindow::initTestCase() {
     QVERIFY(dir_.isValid());
     support::quietFfmpegLog();
-    const struct {
-        const char* name;
-        AviVideo video;
-        int rate;
-    } movies[] = {
-        {"mjpeg.avi", AviVideo::Mjpeg, 22050},
-        {"mpeg4.avi", AviVideo::Mpeg4, 44100},
-        {"silent.avi", AviVideo::Mjpeg, 0},
-        {"sound.avi", AviVideo::None, 22050},
-    };
-    for (const auto& m : movies) {
-        AviMovie movie;
-        movie.video = m.video;
-        movie.sampleRate = m.rate;
-        movie.fps = kFps;
-        movie.frames = kFrames;
-        QCOMPARE(support::writeAvi(path(m.name).toStdString(), movie), std::string());
-    }
+    QCOMPARE(support::writeTestMovies(dir_.path().toStdString()), std::string());
 }
 
 void TestVideoWindow::appearsOnPlayTitledAtNaturalSize() {
