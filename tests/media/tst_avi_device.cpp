@@ -221,18 +221,21 @@ void TestAviDevice::showsEachFrameAtItsTime() {
 void TestAviDevice::playsEveryCodec_data() {
     QTest::addColumn<AviVideo>("video");
     QTest::addColumn<AviSound>("sound");
-    QTest::addRow("H.264, MP3") << AviVideo::H264 << AviSound::Mp3;
-    QTest::addRow("Cinepak, MS ADPCM") << AviVideo::Cinepak << AviSound::AdpcmMs;
-    QTest::addRow("MS Video 1, PCM") << AviVideo::MsVideo1 << AviSound::Pcm;
-    QTest::addRow("MPEG-4, MP3") << AviVideo::Mpeg4 << AviSound::Mp3;
+    QTest::addColumn<int>("channels");
+    QTest::addRow("H.264, MP3") << AviVideo::H264 << AviSound::Mp3 << 1;
+    QTest::addRow("Cinepak, MS ADPCM stereo") << AviVideo::Cinepak << AviSound::AdpcmMs << 2;
+    QTest::addRow("MS Video 1, PCM stereo") << AviVideo::MsVideo1 << AviSound::Pcm << 2;
+    QTest::addRow("MPEG-4, MP3 stereo") << AviVideo::Mpeg4 << AviSound::Mp3 << 2;
 }
 
 void TestAviDevice::playsEveryCodec() {
     QFETCH(AviVideo, video);
     QFETCH(AviSound, sound);
+    QFETCH(int, channels);
     AviMovie movie;
     movie.video = video;
     movie.sound = sound;
+    movie.channels = channels;
     movie.fps = kFps;
     movie.frames = kFrames;
     const QString file = path(QTest::currentDataTag()) + ".avi";
@@ -240,6 +243,7 @@ void TestAviDevice::playsEveryCodec() {
     RecordingSink sink;
     AviDevice device(&sink);
     QCOMPARE(device.open(file.toStdString()), 0);
+    QCOMPARE(device.format(), (media::AudioFormat{kToneRate, channels}));
     // Whole encoder frames of sound may run a little past the picture.
     QVERIFY2(device.lengthMs() >= 2000 && device.lengthMs() < 2150,
              qPrintable(QString::number(device.lengthMs())));
@@ -252,8 +256,9 @@ void TestAviDevice::playsEveryCodec() {
     clock.frames = device.lengthFrames();
     player.produce();
     QCOMPARE(player.read(), device.lengthFrames());
-    const auto middle = player.samples.begin() + kToneRate / 5;
-    const double power = std::inner_product(middle, middle + kToneRate, middle, 0.0) / kToneRate;
+    const int second = kToneRate * channels; // samples
+    const auto middle = player.samples.begin() + second / 5;
+    const double power = std::inner_product(middle, middle + second, middle, 0.0) / second;
     QVERIFY2(std::abs(std::sqrt(power) - 8000 / std::numbers::sqrt2) < 600,
              qPrintable(QString::number(std::sqrt(power))));
 }

@@ -26,13 +26,18 @@ int frameDueAt(std::int64_t ms) {
     return int(std::min<std::int64_t>(ms * kFps / 1000, kFrames - 1));
 }
 
-// What the window shows: the number drawn in the frame, or -1 before the first.
-int shownNumber(const VideoWindow& window) {
-    const QImage picture = window.picture();
+// The number drawn in a picture, or -1 for none.
+int numberIn(const QImage& picture) {
     if (picture.isNull())
         return -1;
-    return support::aviFrameNumber(picture.constBits(), picture.width(), picture.height(),
-                                   int(picture.bytesPerLine()));
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    return support::aviFrameNumber(rgb.constBits(), rgb.width(), rgb.height(),
+                                   int(rgb.bytesPerLine()));
+}
+
+// What the window shows: the number drawn in the frame, or -1 before the first.
+int shownNumber(const VideoWindow& window) {
+    return numberIn(window.picture());
 }
 
 bool strictlyRising(const std::vector<int>& v) {
@@ -147,6 +152,7 @@ void TestVideoWindow::showsEachFrameAtItsTime() {
     QCOMPARE(rig.done.size(), 1);
     QCOMPARE(shownNumber(*rig.window), kFrames - 1);
     QVERIFY(rig.window->isVisible());
+    QCOMPARE(numberIn(rig.window->grab().toImage()), kFrames - 1); // as painted
 }
 
 void TestVideoWindow::pausePrevAndPlayAgain() {
