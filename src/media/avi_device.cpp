@@ -272,6 +272,12 @@ void AviDevice::transition(Transition what, std::int64_t frame) {
     }
 }
 
+void AviDevice::attachClock(const Clock* clock) {
+    clock_ = clock;
+    if (video_)
+        video_->setClock(clock, format_.sampleRate);
+}
+
 std::shared_ptr<const VideoFrame> AviDevice::takeDueFrame() {
     if (!video_ || !clock_)
         return nullptr;

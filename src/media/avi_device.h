@@ -37,7 +37,7 @@ public:
     std::int64_t lengthFrames() const override { return lengthFrames_; }
     void seek(std::int64_t frame) override;
     int read(std::int16_t* out, int frames) override;
-    void attachClock(const Clock* clock) override { clock_ = clock; }
+    void attachClock(const Clock* clock) override;
     void transition(Transition what, std::int64_t frame) override;
 
     std::shared_ptr<const VideoFrame> takeDueFrame() override;

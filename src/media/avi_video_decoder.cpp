@@ -70,6 +70,11 @@ void AviVideoDecoder::start() {
     thread_ = std::thread(&AviVideoDecoder::run, this);
 }
 
+void AviVideoDecoder::setClock(const Clock* clock, int rate) {
+    clockRate_ = rate;
+    clock_ = clock;
+}
+
 void AviVideoDecoder::stop() {
     {
         std::lock_guard lock(mutex_);
@@ -188,11 +193,26 @@ void AviVideoDecoder::decode(const Item& item) {
         return;
     AVFrame* frame = av_frame_alloc();
     while (avcodec_receive_frame(codec_, frame) == 0) {
-        if (auto scaled = scale(frame))
-            publish(std::move(scaled), item.generation);
+        // Late frames are skipped unscaled: the picture catches up rather than drift.
+        if (!overtaken(frame))
+            if (auto scaled = scale(frame))
+                publish(std::move(scaled), item.generation);
         av_frame_unref(frame);
     }
     av_frame_free(&frame);
+}
+
+// The frame after this one is due already (and this is not the one to show at a seek point).
+bool AviVideoDecoder::overtaken(const AVFrame* frame) {
+    const Clock* clock = clock_;
+    const std::int64_t pts = frame->best_effort_timestamp;
+    if (!clock || pts == AV_NOPTS_VALUE)
+        return false;
+    const std::int64_t next = pts + std::max<std::int64_t>(frame->pkt_duration, 1);
+    const std::int64_t nextMs = av_rescale(next, std::int64_t(timeBaseNum_) * 1000, timeBaseDen_);
+    const std::int64_t nowMs = framesToMs(clock->playedFrames(), clockRate_);
+    std::lock_guard lock(mutex_);
+    return nextMs < nowMs && nextMs > prerollMs_;
 }
 
 std::shared_ptr<VideoFrame> AviVideoDecoder::scale(const AVFrame* frame) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "device.h"
 #include "video_sink.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,6 +37,9 @@ public:
     int open(const AVCodecParameters* codec, int timeBaseNum, int timeBaseDen, int width,
              int height);
     void start();
+    // Owner's thread, any time: the play clock at `rate` frames per second, by which frames the
+    // next one has overtaken are dropped before they are scaled.
+    void setClock(const Clock* clock, int rate);
     void stop(); // after it, packets are dropped and no frame is decoded
 
     // Producer thread. Takes over `packet`'s data (the packet is left blank).
@@ -64,6 +69,7 @@ private:
     void run();
     bool nextItem(Item* item);
     void decode(const Item& item);
+    bool overtaken(const AVFrame* frame);
     std::shared_ptr<VideoFrame> scale(const AVFrame* frame);
     void publish(std::shared_ptr<VideoFrame> frame, std::uint64_t generation);
     void clearPackets();
@@ -76,7 +82,9 @@ private:
     int width_ = 0;  // pixels
     int height_ = 0; // pixels
     std::int64_t lastMs_ = 0;
-    std::size_t queueLength_ = 2; // frames decoded ahead at the most
+    std::atomic<const Clock*> clock_{nullptr};
+    std::atomic<int> clockRate_{0}; // Hz
+    std::size_t queueLength_ = 2;   // frames decoded ahead at the most
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;         // packets came, frames were taken, flush or stop
