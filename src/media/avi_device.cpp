@@ -75,6 +75,7 @@ int AviDevice::open(const std::string& path) {
             demuxer_->streams[i]->discard = AVDISCARD_ALL;
     seek(0);
     if (video_) {
+        video_->setClock(clock_, format_.sampleRate);
         video_->start();
         sink_->attach(this, std::filesystem::path(path).filename().string(), width_, height_);
         attached_ = true;

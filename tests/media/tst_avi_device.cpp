@@ -115,6 +115,15 @@ private:
     std::int64_t read_ = 0;
 };
 
+// A movie device with a sink that records (or none), played by hand.
+struct Rig {
+    explicit Rig(bool picture = true) : device(picture ? &sink : nullptr) {}
+    RecordingSink sink;
+    AviDevice device;
+    ManualClock clock;
+    Player player{device, clock};
+};
+
 bool strictlyRising(const std::vector<int>& v) {
     return std::adjacent_find(v.begin(), v.end(), std::greater_equal<int>()) == v.end();
 }
@@ -197,11 +206,9 @@ void TestAviDevice::showsEachFrameAtItsTime_data() {
 void TestAviDevice::showsEachFrameAtItsTime() {
     QFETCH(QString, file);
     QFETCH(int, stepMs);
-    RecordingSink sink;
-    AviDevice device(&sink);
+    Rig rig;
+    auto& [sink, device, clock, player] = rig;
     QCOMPARE(device.open(path(qPrintable(file)).toStdString()), 0);
-    ManualClock clock;
-    Player player(device, clock);
     std::vector<int> due;
     for (std::int64_t ms = 0; ms <= 2000; ms += stepMs) {
         QVERIFY2(player.showAt(ms, frameDueAt(ms)), qPrintable(QString("at %1 ms").arg(ms)));
@@ -240,15 +247,13 @@ void TestAviDevice::playsEveryCodec() {
     movie.frames = kFrames;
     const QString file = path(QTest::currentDataTag()) + ".avi";
     QCOMPARE(support::writeAvi(file.toStdString(), movie), std::string());
-    RecordingSink sink;
-    AviDevice device(&sink);
+    Rig rig;
+    auto& [sink, device, clock, player] = rig;
     QCOMPARE(device.open(file.toStdString()), 0);
     QCOMPARE(device.format(), (media::AudioFormat{kToneRate, channels}));
     // Whole encoder frames of sound may run a little past the picture.
     QVERIFY2(device.lengthMs() >= 2000 && device.lengthMs() < 2150,
              qPrintable(QString::number(device.lengthMs())));
-    ManualClock clock;
-    Player player(device, clock);
     for (std::int64_t ms = 0; ms < 2000; ms += 50)
         QVERIFY2(player.showAt(ms, frameDueAt(ms)), qPrintable(QString("at %1 ms").arg(ms)));
     QVERIFY(strictlyRising(player.shown));
@@ -276,11 +281,9 @@ void TestAviDevice::seekShowsTheFrameThereOnce_data() {
 void TestAviDevice::seekShowsTheFrameThereOnce() {
     QFETCH(QString, file);
     QFETCH(int, toMs);
-    RecordingSink sink;
-    AviDevice seen(&sink);
+    Rig rig;
+    auto& [sink, seen, clock, player] = rig;
     QCOMPARE(seen.open(path(qPrintable(file)).toStdString()), 0);
-    ManualClock clock;
-    Player player(seen, clock);
     for (std::int64_t ms = 0; ms <= 1000; ms += 50)
         QVERIFY(player.showAt(ms, frameDueAt(ms)));
     player.shown.clear();
@@ -293,10 +296,9 @@ void TestAviDevice::seekShowsTheFrameThereOnce() {
 }
 
 void TestAviDevice::soundAfterSeekIsTheToneThere() {
-    AviDevice device;
+    Rig rig(false);
+    auto& [sink, device, clock, player] = rig;
     QCOMPARE(device.open(path("mjpeg.avi").toStdString()), 0);
-    ManualClock clock;
-    Player player(device, clock);
     for (int ms : {0, 1234, 480, 1990}) {
         const std::int64_t frame = media::msToFrames(ms, kToneRate);
         player.seek(frame);
@@ -309,11 +311,9 @@ void TestAviDevice::soundAfterSeekIsTheToneThere() {
 }
 
 void TestAviDevice::pauseShowsNothingNew() {
-    RecordingSink sink;
-    AviDevice device(&sink);
+    Rig rig;
+    auto& [sink, device, clock, player] = rig;
     QCOMPARE(device.open(path("mjpeg.avi").toStdString()), 0);
-    ManualClock clock;
-    Player player(device, clock);
     QVERIFY(player.showAt(700, 14));
     player.produce(1000); // the producer fills ahead; the clock stands still
     QVERIFY(player.settle());
@@ -338,10 +338,9 @@ void TestAviDevice::transitionsReachTheSink() {
 }
 
 void TestAviDevice::noSinkPlaysSoundOnly() {
-    AviDevice device(nullptr);
+    Rig rig(false);
+    auto& [sink, device, clock, player] = rig;
     QCOMPARE(device.open(path("mjpeg.avi").toStdString()), 0);
-    ManualClock clock;
-    Player player(device, clock);
     clock.frames = device.lengthFrames();
     player.produce();
     QCOMPARE(player.read(), device.lengthFrames());
