@@ -111,6 +111,7 @@ void TestVideoWindow::initTestCase() {
 
 void TestVideoWindow::appearsOnPlayTitledAtNaturalSize() {
     Rig rig;
+    rig.control.show(); // the control's own showing does not bring the movie window up
     QCOMPARE(rig.open(path("mjpeg.avi")), 0);
     QVERIFY(!rig.window->isVisible());
     QCOMPARE(rig.transport.play(), 0);
