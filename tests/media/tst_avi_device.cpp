@@ -148,6 +148,7 @@ private slots:
     void seekShowsTheFrameThereOnce_data();
     void seekShowsTheFrameThereOnce();
     void soundAfterSeekIsTheToneThere();
+    void lateDecodingCatchesUp();
     void pauseShowsNothingNew();
     void transitionsReachTheSink();
     void noSinkPlaysSoundOnly();
@@ -308,6 +309,17 @@ void TestAviDevice::soundAfterSeekIsTheToneThere() {
             QVERIFY2(std::abs(player.samples[i] - toneAt(frame + i, kToneRate)) <= 1,
                      qPrintable(QString("sample %1 after %2 ms").arg(i).arg(ms)));
     }
+}
+
+void TestAviDevice::lateDecodingCatchesUp() {
+    Rig rig;
+    auto& [sink, device, clock, player] = rig;
+    QCOMPARE(device.open(path("mpeg4.avi").toStdString()), 0);
+    // The clock is 1.5 s on before the first packet is decoded: the picture jumps to the frame
+    // due rather than play the 30 late ones on the way and lag behind.
+    QVERIFY(player.showAt(1500, 30));
+    QCOMPARE(player.shown, std::vector<int>{30});
+    QVERIFY(player.showAt(1550, 31));
 }
 
 void TestAviDevice::pauseShowsNothingNew() {
