@@ -138,8 +138,7 @@ int readAviHeader(const std::string& path, AviHeader* header) {
         } else if (list && isId(head + 8, "movi")) {
             if (!haveHdrl)
                 return AviHeaderBroken;
-            header->moviTruncated = at + 8 + size > fileSize;
-            return NoError;
+            return NoError; // a movi list cut short plays as far as it goes
         }
         at += 8 + std::uint64_t(size) + (size & 1);
     }

@@ -11,9 +11,8 @@ struct AviHeader {
     int height = 0; // pixels
     bool hasVideo = false;
     bool hasAudio = false;
-    bool moviTruncated = false; // the movi list claims more bytes than the file has
-    double videoMs = 0;         // the first picture stream's length, as its header states it
-    double audioMs = 0;         // the first sound stream's length
+    double videoMs = 0; // the first picture stream's length, as its header states it
+    double audioMs = 0; // the first sound stream's length
 };
 
 // Reads the header of `path` (an existing, non-empty regular file). Returns 0 or an error
