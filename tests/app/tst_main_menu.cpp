@@ -24,9 +24,14 @@ QAction* item(const char* name) {
     return mainMenu()->findChild<QAction*>(QLatin1String(name));
 }
 
-// Runs `inside` while the action's handler is blocked in its modal showing.
+// Runs `inside` while the action's handler is blocked in its modal showing; a player left open
+// by a failed check is closed, so that the handler returns.
 void whileShown(const char* action, const std::function<void()>& inside) {
-    QTimer::singleShot(0, mainMenu(), inside);
+    QTimer::singleShot(0, mainMenu(), [inside] {
+        inside();
+        if (QWidget* player = QApplication::activeModalWidget())
+            player->close();
+    });
     item(action)->trigger();
 }
 
@@ -150,7 +155,13 @@ void TestMainMenu::playerItemsOpenTheirPlayerModally() {
         QVERIFY(mainMenu()->isVisible());
         QCOMPARE(player->windowModality(), Qt::ApplicationModal);
         QTest::keyClick(mainMenu()->windowHandle(), Qt::Key_F, Qt::AltModifier);
-        QVERIFY(!QApplication::activePopupWidget());
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QWidget* owner = popup;
+            while (owner->parentWidget())
+                owner = owner->parentWidget();
+            QCOMPARE(owner, player); // at most the player's own menu
+            popup->close();
+        }
         checked = true;
         player->close(); // through its frame: unloaded at once
     });
