@@ -4,7 +4,6 @@
 #include "media/avi_errors.h"
 #include "media/errors.h"
 #include "support/avi_writer.h"
-#include "support/qtest_tsan.h"
 
 #include <QFile>
 #include <QTemporaryDir>

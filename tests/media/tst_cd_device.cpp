@@ -4,7 +4,6 @@
 #include "media/manual_clock_output.h"
 #include "media/transport.h"
 #include "support/cue_writer.h"
-#include "support/qtest_tsan.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

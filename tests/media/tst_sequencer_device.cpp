@@ -4,7 +4,6 @@
 #include "media/sequencer_device.h"
 #include "media/transport.h"
 #include "support/midi_writer.h"
-#include "support/qtest_tsan.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

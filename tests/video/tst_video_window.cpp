@@ -5,7 +5,6 @@
 #include "media/transport.h"
 #include "media/video/video_window.h"
 #include "support/avi_writer.h"
-#include "support/qtest_tsan.h"
 
 #include <QApplication>
 #include <QPointer>
