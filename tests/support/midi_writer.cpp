@@ -1,6 +1,5 @@
 #include "midi_writer.h"
 
-#include <fstream>
 
 namespace support {
 
@@ -93,12 +92,6 @@ Bytes rmidFile(const Bytes& smf) {
     littleEndian32(file, std::uint32_t(body.size()));
     append(file, body);
     return file;
-}
-
-bool writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
 }
 
 } // namespace support

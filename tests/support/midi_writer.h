@@ -1,12 +1,13 @@
 #pragma once
 
+#include "bytes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace support {
 
-using Bytes = std::vector<std::uint8_t>;
 
 // One track of a Standard MIDI File, built event by event. `delta` is in ticks since the
 // previous event. raw() writes anything, so tests can build broken tracks too.
@@ -33,8 +34,5 @@ Bytes midiHeader(int format, int tracks, int division);
 Bytes midiFile(int format, int division, const std::vector<MidiTrack>& tracks);
 // A RIFF RMID file wrapping `smf`.
 Bytes rmidFile(const Bytes& smf);
-
-// Writes `bytes` to `path`; false when it cannot.
-bool writeBytes(const std::string& path, const Bytes& bytes);
 
 } // namespace support

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "bytes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace support {
-
-using Bytes = std::vector<std::uint8_t>;
-bool writeBytes(const std::string& path, const Bytes& bytes); // midi_writer.cpp
 
 // A tone of interleaved 16-bit samples. Every sample is odd, so no frame of it is ever
 // silence: what an output received can be told apart from the silence it filled in.
