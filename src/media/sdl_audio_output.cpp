@@ -10,7 +10,14 @@ namespace media {
 
 namespace {
 
-constexpr int kCallbackFrames = 1024; // frames per SDL callback, ~23 ms at 44.1 kHz
+// Frames per SDL callback: a power of two near 20 ms, so that the position (counted per
+// callback) moves in steps of that size at any rate: 1024 at 44.1 kHz, 256 at 8 kHz.
+Uint16 callbackFrames(int rate) {
+    int frames = 256;
+    while (frames < 4096 && frames * 50 < rate)
+        frames *= 2;
+    return Uint16(frames);
+}
 
 std::mutex sdlMutex;
 int sdlUsers = 0;
@@ -46,7 +53,7 @@ int SdlAudioOutput::open(const AudioFormat& format, AudioSource* source) {
     want.freq = format.sampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = Uint8(format.channels);
-    want.samples = kCallbackFrames;
+    want.samples = callbackFrames(format.sampleRate);
     want.callback = &SdlAudioOutput::callback;
     want.userdata = this;
     source_ = source;
