@@ -18,8 +18,7 @@ enum Error : int {
     NoAudioOutput = 8,     // no sound device or server could be opened
     NoDecoder = 9,         // the codec inside is one FFmpeg cannot decode
     ReadFailed = 10,       // a read or decode failure while playing
-    DeviceBusy = 11,       // the output or drive is held by someone else
-    // 12-19 free.
+    // 11-19 free.
 };
 
 } // namespace media
