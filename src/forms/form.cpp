@@ -107,7 +107,7 @@ void Form::focusFirst() {
     }
 }
 
-void Form::setTabOrder(std::initializer_list<QWidget*> order) {
+void Form::setTabOrder(const QList<QWidget*>& order) {
     tabOrder_ = order;
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {

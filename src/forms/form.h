@@ -61,7 +61,7 @@ public:
 
     // The stored tab order. The window opens with the focus on the first of them that can take
     // it; labels, images and hidden controls take none.
-    void setTabOrder(std::initializer_list<QWidget*> order);
+    void setTabOrder(const QList<QWidget*>& order);
 
     // Adds a menu to the menu bar with its stored entries; each action is named as stored.
     QMenu* addMenu(const MenuEntry& menu, std::initializer_list<MenuEntry> entries);

@@ -1,0 +1,22 @@
+#include "instruction_box.h"
+
+#include <QFocusEvent>
+
+namespace help {
+
+InstructionBox::InstructionBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+    setCursorPosition(0);
+}
+
+void InstructionBox::focusInEvent(QFocusEvent* event) {
+    // Qt selects the whole line on Tab focus, which scrolls a long line to its end.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+        QFocusEvent plain(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&plain);
+        return;
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+} // namespace help
