@@ -9,6 +9,7 @@
 #include "forms/stored_assets.h"
 #include "open_file_procedure.h"
 #include "player_labels.h"
+#include "rewind_at_end.h"
 
 #include <QAction>
 #include <QLabel>
@@ -79,7 +80,7 @@ void WavePlayerWindow::buildControls() {
     connect(play_, &controls::Push3D::clicked, this, [this] { media_->setCommand("Play"); });
     connect(stop_, &controls::Push3D::clicked, this, [this] { media_->setCommand("Stop"); });
     connect(pause_, &controls::Push3D::clicked, this, [this] { media_->setCommand("Pause"); });
-    connect(media_, &controls::MultimediaControl::done, this, &WavePlayerWindow::rewindAtEnd);
+    bindRewindAtEnd(media_);
     connect(media_, &controls::MultimediaControl::statusUpdate, this,
             &WavePlayerWindow::showPosition);
 }
@@ -97,13 +98,6 @@ void WavePlayerWindow::buildMenu() {
 void WavePlayerWindow::load() {
     media_->setUpdateInterval(250);
     media_->setVisible(false);
-}
-
-void WavePlayerWindow::rewindAtEnd() {
-    const qint32 position = media_->position();
-    const qint32 length = media_->length();
-    if (position == length)
-        media_->setCommand(QStringLiteral("Prev"));
 }
 
 void WavePlayerWindow::showPosition() {

@@ -27,7 +27,6 @@ protected:
 private:
     void buildControls();
     void buildMenu();
-    void rewindAtEnd();
     void showPosition();
 
     QLabel* fileLoaded_;

@@ -1,0 +1,312 @@
+// The MIDI player end to end: its stored look, File > Open, playing through the control's own
+// strip, the return to the start at the end, the help items and the exit question, with the
+// dialog and message boxes answered and the engine on its manual clock.
+#include "controls/switch_control.h"
+#include "forms/registry.h"
+#include "player_rig.h"
+#include "players/midi_player_window.h"
+#include "support/midi_writer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+
+using controls::MultimediaControl;
+using Glyph = controls::TransportButton::Glyph;
+using players::MidiPlayerWindow;
+
+namespace {
+
+const QString kStoredCaption = QString(23, u' ') + QStringLiteral("OrvoMIDI Player");
+
+} // namespace
+
+class TestMidiPlayer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstShowing();
+    void controlsStandWhereStored_data();
+    void controlsStandWhereStored();
+    void menus_data();
+    void menus();
+    void open_data();
+    void open();
+    void playedToTheEndGoesBackToTheStart();
+    void doneEventRewindsOnlyAtTheEnd_data();
+    void doneEventRewindsOnlyAtTheEnd();
+    void helpItems_data();
+    void helpItems();
+    void exitQuestion_data();
+    void exitQuestion();
+    void aNewShowingStartsFromTheDefinition();
+
+private:
+    template <class T> T* child(const char* name) {
+        return window_->findChild<T*>(QLatin1String(name));
+    }
+    MultimediaControl* media() { return child<MultimediaControl>("Tegomm1"); }
+    void openSong();
+
+    QTemporaryDir dir_;
+    QString song_;   // one beat at 120 a minute: 500 ms
+    QString broken_; // not a MIDI file
+    QPointer<MidiPlayerWindow> window_;
+    PlayerRig rig_;
+};
+
+void TestMidiPlayer::initTestCase() {
+    QVERIFY(dir_.isValid());
+    song_ = dir_.filePath(QStringLiteral("Song.mid"));
+    const support::Bytes song = support::midiFile(
+        0, 480,
+        {support::MidiTrack().tempo(0, 500000).noteOn(0, 0, 60, 110).noteOff(480, 0, 60).end()});
+    QVERIFY(support::writeBytes(song_.toStdString(), song));
+    broken_ = dir_.filePath(QStringLiteral("notes.mid"));
+    QVERIFY(support::writeBytes(broken_.toStdString(), {'h', 'e', 'l', 'l', 'o'}));
+    rig_.install();
+}
+
+void TestMidiPlayer::init() {
+    window_ = forms::load<MidiPlayerWindow>();
+    window_->showModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    rig_.reset(media());
+}
+
+void TestMidiPlayer::cleanup() {
+    rig_.spy.reset();
+    forms::destroyAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestMidiPlayer::openSong() {
+    rig_.chosen = song_;
+    window_->menuEntry("mnuOpen")->trigger();
+    QCOMPARE(media()->errorNumber(), 0);
+    QCOMPARE(media()->length(), 500);
+}
+
+void TestMidiPlayer::firstShowing() {
+    QCOMPARE(window_->windowTitle().size(), 38);
+    QCOMPARE(window_->windowTitle(), kStoredCaption);
+    QVERIFY(media()->isVisible());
+    QCOMPARE(media()->updateInterval(), 250);
+    QCOMPARE(media()->length(), 0); // nothing opened at load
+    // No position display: the saxophone is the window's only label or image.
+    const QList<QLabel*> labels = window_->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0]->objectName(), QStringLiteral("imgSax"));
+    QCOMPARE(labels[0]->pixmap().size(), QSize(187, 236));
+    QVERIFY(!labels[0]->hasScaledContents());
+    // The strip has nothing to act on yet, so the switch, next in the tab order, has the focus.
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("Tegosw1"));
+    auto* module = child<QLineEdit>("txtOrvo1");
+    QCOMPARE(module->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(module->font().pointSizeF(), 14.25);
+}
+
+void TestMidiPlayer::controlsStandWhereStored_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text"); // of a text box
+    QTest::newRow("Tegosw1") << "Tegosw1" << QRect(120, 120, 525, 630) << "";
+    QTest::newRow("Text1") << "Text1" << QRect(120, 840, 615, 285) << "Exit";
+    QTest::newRow("imgSax") << "imgSax" << QRect(1560, 120, 2805, 3540) << "";
+    QTest::newRow("txtOrvo1") << "txtOrvo1" << QRect(4560, 360, 2535, 495) << "OrvoMIDI 3.18";
+    QTest::newRow("Text2") << "Text2" << QRect(4560, 840, 2775, 285)
+                           << "Copyright (C) OrvoMedia. All rights reserved.";
+    QTest::newRow("Tegomm1") << "Tegomm1" << QRect(1200, 4080, 3510, 495) << "";
+}
+
+void TestMidiPlayer::controlsStandWhereStored() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    checkPlace(window_, name, twips);
+    if (text.isEmpty())
+        return;
+    auto* box = window_->findChild<QLineEdit*>(name);
+    QCOMPARE(box->text(), text);
+    QVERIFY(!box->isReadOnly() && box->isEnabled());
+    QCOMPARE(box->palette().color(QPalette::Base), QColor(192, 192, 192));
+}
+
+void TestMidiPlayer::menus_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("File") << "mnuFile" << QStringList{"&Open", "-", "&Exit"};
+    QTest::newRow("Help") << "mnuHelp" << QStringList{"&MIDI Help", "&About"};
+}
+
+void TestMidiPlayer::menus() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, captions);
+    QCOMPARE(menuCaptions(window_, menu), captions);
+}
+
+void TestMidiPlayer::open_data() {
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a MIDI file") << true << "The MIDI Program -(Song.mid)";
+    QTest::newRow("not a MIDI file") << false << "OrvoMIDI Program - (No File is Loaded)";
+}
+
+void TestMidiPlayer::open() {
+    QFETCH(bool, good);
+    QFETCH(QString, caption);
+    const QString path = good ? song_ : broken_;
+    rig_.chosen = path;
+    window_->menuEntry("mnuOpen")->trigger();
+    QCOMPARE(window_->windowTitle(), caption);
+    QCOMPARE(media()->deviceType(), QStringLiteral("Sequencer"));
+    QCOMPARE(media()->fileName(), path);
+    QCOMPARE(rig_.commands(), QStringList{"Open"});
+    if (good) {
+        QVERIFY(rig_.asked.isEmpty());
+        return;
+    }
+    QCOMPARE(rig_.asked.size(), 1);
+    QCOMPARE(rig_.asked[0].text, QStringLiteral("Can't open ") + path);
+    QCOMPARE(rig_.asked[0].style, 16);
+    QCOMPARE(rig_.asked[0].title, QStringLiteral("Error"));
+}
+
+void TestMidiPlayer::playedToTheEndGoesBackToTheStart() {
+    openSong();
+    QSignalSpy done(media(), &MultimediaControl::done);
+    PlayerRig::clickStrip(media(), Glyph::Play);
+    QVERIFY(rig_.clock);
+    rig_.clock->setCapture(true);
+    const int rate = rig_.clock->format().sampleRate;
+    rig_.clock->advance(rate / 2 + 4096); // past the end
+    QTRY_COMPARE(done.size(), 1);
+    // The strip's own buttons write no word: "Prev" is the window's.
+    QCOMPARE(rig_.commands(), (QStringList{"Open", "Prev"}));
+    QCOMPARE(media()->position(), 0);
+    const std::vector<std::int16_t>& heard = rig_.clock->captured();
+    QVERIFY(std::any_of(heard.begin(), heard.end(), [](std::int16_t s) { return s != 0; }));
+
+    // The next play starts from the beginning.
+    PlayerRig::clickStrip(media(), Glyph::Play);
+    rig_.clock->advance(rate / 4);
+    QCoreApplication::processEvents();
+    QCOMPARE(media()->position(), 250);
+}
+
+void TestMidiPlayer::doneEventRewindsOnlyAtTheEnd_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("played"); // ms before pausing
+    QTest::addColumn<bool>("rewinds");
+    QTest::newRow("nothing open: 0 and 0") << false << 0 << true;
+    QTest::newRow("half way") << true << 250 << false;
+    QTest::newRow("1 ms short of the end") << true << 499 << false;
+}
+
+void TestMidiPlayer::doneEventRewindsOnlyAtTheEnd() {
+    QFETCH(bool, open);
+    QFETCH(int, played);
+    QFETCH(bool, rewinds);
+    if (open) {
+        openSong();
+        PlayerRig::clickStrip(media(), Glyph::Play);
+        const int rate = rig_.clock->format().sampleRate;
+        rig_.clock->advance(qint64(rate) * played / 1000 + 1);
+        media()->setCommand(QStringLiteral("Pause"));
+        QCOMPARE(media()->position(), played);
+        rig_.spy->clear();
+    }
+    emit media()->done(); // as the control raises it
+    QCOMPARE(rig_.commands(), rewinds ? QStringList{"Prev"} : QStringList{});
+}
+
+void TestMidiPlayer::helpItems_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window"); // shown modally
+    QTest::addColumn<QString>("aboutTitle");
+    // The item bears the AVI player's control name, yet opens the MIDI help.
+    QTest::newRow("MIDI Help") << "mnuAVIHelp"
+                               << "frmHMIDI"
+                               << "";
+    QTest::newRow("About") << "mnuAbout"
+                           << "" << QStringLiteral(" About the OrviMIDI Module");
+}
+
+void TestMidiPlayer::helpItems() {
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    QFETCH(QString, aboutTitle);
+    QCOMPARE(pickHelpItem(window_, item.toLatin1().constData()), window);
+    QCOMPARE(rig_.asked.size(), aboutTitle.isEmpty() ? 0 : 1);
+    if (!aboutTitle.isEmpty()) {
+        QCOMPARE(rig_.asked[0].title, aboutTitle);
+        QCOMPARE(rig_.asked[0].style, 64);
+    }
+    QVERIFY(rig_.commands().isEmpty());
+    QCOMPARE(window_->windowTitle(), kStoredCaption);
+}
+
+void TestMidiPlayer::exitQuestion_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("switch, Yes") << false << int(forms::AnswerYes);
+    QTest::newRow("switch, No") << false << int(forms::AnswerNo);
+    QTest::newRow("File > Exit, Yes") << true << int(forms::AnswerYes);
+    QTest::newRow("File > Exit, No") << true << int(forms::AnswerNo);
+}
+
+void TestMidiPlayer::exitQuestion() {
+    QFETCH(bool, fromMenu);
+    QFETCH(int, answer);
+    auto* exitSwitch = child<controls::SwitchControl>("Tegosw1");
+    openSong();
+    PlayerRig::clickStrip(media(), Glyph::Play);
+    rig_.clock->advance(rig_.clock->format().sampleRate / 10);
+    const QString caption = window_->windowTitle();
+    rig_.spy->clear();
+
+    rig_.answer = answer;
+    if (fromMenu)
+        window_->menuEntry("mnuExit")->trigger();
+    else
+        QTest::mouseClick(exitSwitch, Qt::LeftButton);
+
+    QCOMPARE(rig_.asked.size(), 1);
+    QCOMPARE(rig_.asked[0].text, QStringLiteral("Are you sure you want to exit?"));
+    QCOMPARE(rig_.asked[0].style, 36);
+    QCOMPARE(rig_.asked[0].title, QStringLiteral("Exit"));
+    QVERIFY(rig_.commands().isEmpty()); // nothing is sent to the control either way
+    if (answer == forms::AnswerYes) {
+        QVERIFY(!forms::find(QStringLiteral("frmMIDI")));
+        QTRY_VERIFY(window_.isNull());
+        return;
+    }
+    QVERIFY(exitSwitch->value());
+    QCOMPARE(window_->windowTitle(), caption);
+    const qint32 before = media()->position();
+    rig_.clock->advance(rig_.clock->format().sampleRate / 10);
+    QCOMPARE(media()->position(), before + 100); // still playing
+}
+
+void TestMidiPlayer::aNewShowingStartsFromTheDefinition() {
+    openSong();
+    child<QLineEdit>("Text1")->setFocus();
+    QTest::keyClicks(child<QLineEdit>("Text1"), QStringLiteral("typed"));
+    rig_.answer = forms::AnswerYes;
+    window_->menuEntry("mnuExit")->trigger();
+    QTRY_VERIFY(window_.isNull());
+
+    window_ = forms::load<MidiPlayerWindow>();
+    window_->showModeless();
+    QCOMPARE(window_->windowTitle(), kStoredCaption);
+    QCOMPARE(child<QLineEdit>("Text1")->text(), QStringLiteral("Exit"));
+    QCOMPARE(media()->updateInterval(), 250);
+    QCOMPARE(media()->length(), 0);
+}
+
+QTEST_MAIN(TestMidiPlayer)
+#include "tst_midi_player.moc"
