@@ -34,8 +34,7 @@ struct HelpDefinition {
 
 // The five instruction text boxes of the wave, MIDI and AVI help windows: a column from
 // (left, top), twips, whose first two lines name the medium.
-std::vector<InstructionLine> textBoxLines(int left, int top, const char* first,
-                                          const char* second);
+std::vector<InstructionLine> textBoxLines(int left, int top, const char* first, const char* second);
 
 // A help window built from its definition: the instruction lines, "&Ok", which unloads it, and
 // on some windows an idle multimedia control with no device and nothing bound to it. Nothing
