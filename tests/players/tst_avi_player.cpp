@@ -1,0 +1,255 @@
+// The AVI player end to end: its stored look, the strip drawn over the recorder picture, File >
+// Open, a movie played to its end and left there, the help items and the exit question, with
+// the dialog and message boxes answered and the engine on its manual clock.
+#include "controls/switch_control.h"
+#include "forms/registry.h"
+#include "player_rig.h"
+#include "players/avi_player_window.h"
+#include "support/avi_writer.h"
+#include "support/bytes.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+
+using controls::MultimediaControl;
+using Glyph = controls::TransportButton::Glyph;
+using players::AviPlayerWindow;
+
+namespace {
+
+const QString kStoredCaption = QString(19, u' ') + QStringLiteral("OrvoMedia AVI Player");
+
+} // namespace
+
+class TestAviPlayer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstShowing();
+    void stripIsDrawnOverThePicture();
+    void controlsStandWhereStored_data();
+    void controlsStandWhereStored();
+    void menus_data();
+    void menus();
+    void open_data();
+    void open();
+    void playedToTheEndIsLeftThere();
+    void helpItems_data();
+    void helpItems();
+    void exitQuestion_data();
+    void exitQuestion();
+
+private:
+    template <class T> T* child(const char* name) {
+        return window_->findChild<T*>(QLatin1String(name));
+    }
+    MultimediaControl* media() { return child<MultimediaControl>("Tegomm1"); }
+    void openMovie();
+
+    QTemporaryDir dir_;
+    QString movie_;  // 10 frames at 20 a second with sound: 500 ms
+    QString broken_; // not an AVI file
+    QPointer<AviPlayerWindow> window_;
+    PlayerRig rig_;
+};
+
+void TestAviPlayer::initTestCase() {
+    QVERIFY(dir_.isValid());
+    support::quietFfmpegLog();
+    movie_ = dir_.filePath(QStringLiteral("Clip.avi"));
+    support::AviMovie movie;
+    movie.frames = 10;
+    QCOMPARE(support::writeAvi(movie_.toStdString(), movie), std::string());
+    broken_ = dir_.filePath(QStringLiteral("notes.avi"));
+    QVERIFY(support::writeBytes(broken_.toStdString(), {'h', 'e', 'l', 'l', 'o'}));
+    rig_.install();
+}
+
+void TestAviPlayer::init() {
+    window_ = forms::load<AviPlayerWindow>();
+    window_->showModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    rig_.reset(media());
+}
+
+void TestAviPlayer::cleanup() {
+    rig_.spy.reset();
+    forms::destroyAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestAviPlayer::openMovie() {
+    rig_.chosen = movie_;
+    window_->menuEntry("mnuOpen")->trigger();
+    QCOMPARE(media()->errorNumber(), 0);
+    QCOMPARE(media()->length(), 500);
+}
+
+void TestAviPlayer::firstShowing() {
+    QCOMPARE(window_->windowTitle().size(), 39);
+    QCOMPARE(window_->windowTitle(), kStoredCaption);
+    QVERIFY(media()->isVisible());
+    QCOMPARE(media()->length(), 0);
+    QCOMPARE(child<QLabel>("Image1")->pixmap().size(), QSize(306, 140));
+    // The switch comes first in the tab order.
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("Tegosw1"));
+    auto* exitLabel = child<QLabel>("lblExit");
+    QCOMPARE(exitLabel->text(), QStringLiteral("&Exit")); // E shown as its access key
+    QCOMPARE(exitLabel->buddy(), media());
+    QVERIFY(exitLabel->autoFillBackground());
+    QCOMPARE(exitLabel->palette().color(QPalette::Window), QColor(192, 192, 192));
+}
+
+void TestAviPlayer::stripIsDrawnOverThePicture() {
+    const QObjectList stack = window_->client()->children();
+    QVERIFY(stack.indexOf(media()) > stack.indexOf(child<QLabel>("Image1")));
+    // Where the strip lies on the picture, the window shows the strip.
+    const QRect strip = media()->geometry();
+    const QImage seen = window_->client()->grab().toImage();
+    const QImage drawn = media()->grab().toImage();
+    for (const QPoint& at : {QPoint(4, 4), QPoint(strip.width() / 2, strip.height() / 2)})
+        QCOMPARE(seen.pixel(strip.topLeft() + at), drawn.pixel(at));
+}
+
+void TestAviPlayer::controlsStandWhereStored_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Tegomm1") << "Tegomm1" << QRect(1560, 1320, 3510, 615);
+    QTest::newRow("Image1") << "Image1" << QRect(1080, 120, 4590, 2100);
+    QTest::newRow("lblExit") << "lblExit" << QRect(600, 2040, 735, 255);
+    QTest::newRow("Tegosw1") << "Tegosw1" << QRect(0, 1680, 525, 630);
+}
+
+void TestAviPlayer::controlsStandWhereStored() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    checkPlace(window_, name, twips);
+}
+
+void TestAviPlayer::menus_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("File") << "mnuFile" << QStringList{"&Open", "-", "&Exit"};
+    QTest::newRow("Help") << "mnuHelp" << QStringList{"&AVI Help", "A&bout"};
+}
+
+void TestAviPlayer::menus() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, captions);
+    QCOMPARE(menuCaptions(window_, menu), captions);
+}
+
+void TestAviPlayer::open_data() {
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a movie") << true << "OrvoAVI Movie Player - (Clip.avi)";
+    QTest::newRow("not a movie") << false << "OrvoAVI Movie Player - (No File is Loaded)";
+}
+
+void TestAviPlayer::open() {
+    QFETCH(bool, good);
+    QFETCH(QString, caption);
+    const QString path = good ? movie_ : broken_;
+    rig_.chosen = path;
+    window_->menuEntry("mnuOpen")->trigger();
+    QCOMPARE(window_->windowTitle(), caption);
+    QCOMPARE(media()->deviceType(), QStringLiteral("AVIVideo"));
+    QCOMPARE(media()->fileName(), path);
+    QCOMPARE(rig_.commands(), QStringList{"Open"});
+    if (good) {
+        QVERIFY(rig_.asked.isEmpty());
+        return;
+    }
+    QCOMPARE(rig_.asked.size(), 1);
+    QCOMPARE(rig_.asked[0].text, QStringLiteral("Can't open ") + path);
+    QCOMPARE(rig_.asked[0].style, 16);
+    QCOMPARE(rig_.asked[0].title, QStringLiteral("Error"));
+}
+
+void TestAviPlayer::playedToTheEndIsLeftThere() {
+    openMovie();
+    QSignalSpy done(media(), &MultimediaControl::done);
+    PlayerRig::clickStrip(media(), Glyph::Play);
+    QVERIFY(rig_.clock);
+    rig_.clock->setCapture(true);
+    rig_.clock->advance(22050 / 2 + 4096); // past the end
+    QTRY_COMPARE(done.size(), 1);
+    const std::vector<std::int16_t>& heard = rig_.clock->captured();
+    QVERIFY(std::any_of(heard.begin(), heard.end(), [](std::int16_t s) { return s != 0; }));
+    // The window handles no event of the control: no "Prev", the movie stays at its end.
+    QCOMPARE(rig_.commands(), QStringList{"Open"});
+    QCOMPARE(media()->position(), 500);
+    QCOMPARE(window_->windowTitle(), QStringLiteral("OrvoAVI Movie Player - (Clip.avi)"));
+}
+
+void TestAviPlayer::helpItems_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window"); // shown modally
+    QTest::addColumn<QString>("aboutTitle");
+    QTest::newRow("AVI Help") << "mnuAVIHelp"
+                              << "frmHAVI"
+                              << "";
+    QTest::newRow("About") << "mnuAbout"
+                           << "" << QStringLiteral(" About the OrviAVI Module");
+}
+
+void TestAviPlayer::helpItems() {
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    QFETCH(QString, aboutTitle);
+    QCOMPARE(pickHelpItem(window_, item.toLatin1().constData()), window);
+    QCOMPARE(rig_.asked.size(), aboutTitle.isEmpty() ? 0 : 1);
+    if (!aboutTitle.isEmpty()) {
+        QCOMPARE(rig_.asked[0].title, aboutTitle);
+        QCOMPARE(rig_.asked[0].style, 64);
+    }
+    QVERIFY(rig_.commands().isEmpty());
+}
+
+void TestAviPlayer::exitQuestion_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("switch, Yes") << false << int(forms::AnswerYes);
+    QTest::newRow("switch, No") << false << int(forms::AnswerNo);
+    QTest::newRow("File > Exit, Yes") << true << int(forms::AnswerYes);
+    QTest::newRow("File > Exit, No") << true << int(forms::AnswerNo);
+}
+
+void TestAviPlayer::exitQuestion() {
+    QFETCH(bool, fromMenu);
+    QFETCH(int, answer);
+    auto* exitSwitch = child<controls::SwitchControl>("Tegosw1");
+    openMovie();
+    PlayerRig::clickStrip(media(), Glyph::Play);
+    rig_.clock->advance(2205);
+    const QString caption = window_->windowTitle();
+    rig_.spy->clear();
+
+    rig_.answer = answer;
+    if (fromMenu)
+        window_->menuEntry("mnuExit")->trigger();
+    else
+        QTest::mouseClick(exitSwitch, Qt::LeftButton);
+
+    QCOMPARE(rig_.asked.size(), 1);
+    QCOMPARE(rig_.asked[0].text, QStringLiteral("Are you sure you want to quit?"));
+    QCOMPARE(rig_.asked[0].style, 36);
+    QCOMPARE(rig_.asked[0].title, QStringLiteral("Exit"));
+    QVERIFY(rig_.commands().isEmpty());
+    if (answer == forms::AnswerYes) {
+        QVERIFY(!forms::find(QStringLiteral("frmAvi")));
+        QTRY_VERIFY(window_.isNull());
+        return;
+    }
+    QVERIFY(exitSwitch->value());
+    QCOMPARE(window_->windowTitle(), caption);
+    rig_.clock->advance(2205);
+    QCOMPARE(media()->position(), 200); // still playing
+}
+
+QTEST_MAIN(TestAviPlayer)
+#include "tst_avi_player.moc"
