@@ -54,8 +54,9 @@ void AviPlayerWindow::buildMenu() {
     addMenu({"mnuFile", "&File"}, {{"mnuOpen", "&Open"}, {"mnuSep1", "-"}, {"mnuExit", "&Exit"}});
     addMenu({"mnuHelp", "&Help"}, {{"mnuAVIHelp", "&AVI Help"}, {"mnuAbout", "A&bout"}});
 
-    connect(menuEntry("mnuOpen"), &QAction::triggered, this,
-            [this] { openFile(kAviOpenFile, {this, dialog_, media_}); });
+    connect(menuEntry("mnuOpen"), &QAction::triggered, this, [this] {
+        openFile(kAviOpenFile, {this, dialog_, media_});
+    });
     bindExitConfirmation(this, exitSwitch_, menuEntry("mnuExit"), kAviExitQuestion);
     connect(menuEntry("mnuAVIHelp"), &QAction::triggered, this,
             [] { help::showHelp(help::Topic::Avi); });

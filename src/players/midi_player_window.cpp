@@ -66,8 +66,9 @@ void MidiPlayerWindow::buildMenu() {
     addMenu({"mnuFile", "&File"}, {{"mnuOpen", "&Open"}, {"mnuSep1", "-"}, {"mnuExit", "&Exit"}});
     addMenu({"mnuHelp", "&Help"}, {{"mnuAVIHelp", "&MIDI Help"}, {"mnuAbout", "&About"}});
 
-    connect(menuEntry("mnuOpen"), &QAction::triggered, this,
-            [this] { openFile(kMidiOpenFile, {this, dialog_, media_}); });
+    connect(menuEntry("mnuOpen"), &QAction::triggered, this, [this] {
+        openFile(kMidiOpenFile, {this, dialog_, media_});
+    });
     bindExitConfirmation(this, exitSwitch_, menuEntry("mnuExit"), kExitQuestion);
     connect(menuEntry("mnuAVIHelp"), &QAction::triggered, this,
             [] { help::showHelp(help::Topic::Midi); });

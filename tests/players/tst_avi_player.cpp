@@ -1,8 +1,6 @@
 // The AVI player end to end: its stored look, the strip drawn over the recorder picture, File >
 // Open, a movie played to its end and left there, the help items and the exit question, with
 // the dialog and message boxes answered and the engine on its manual clock.
-#include "controls/switch_control.h"
-#include "forms/registry.h"
 #include "player_rig.h"
 #include "players/avi_player_window.h"
 #include "support/avi_writer.h"
@@ -33,6 +31,7 @@ private slots:
     void stripIsDrawnOverThePicture();
     void controlsStandWhereStored_data();
     void controlsStandWhereStored();
+    void tabOrder();
     void menus_data();
     void menus();
     void open_data();
@@ -130,6 +129,11 @@ void TestAviPlayer::controlsStandWhereStored() {
     checkPlace(window_, name, twips);
 }
 
+void TestAviPlayer::tabOrder() {
+    openMovie();
+    QCOMPARE(tabStops(child<QWidget>("Tegosw1")), (QStringList{"Tegosw1", "Tegomm1"}));
+}
+
 void TestAviPlayer::menus_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("captions");
@@ -153,21 +157,7 @@ void TestAviPlayer::open_data() {
 void TestAviPlayer::open() {
     QFETCH(bool, good);
     QFETCH(QString, caption);
-    const QString path = good ? movie_ : broken_;
-    rig_.chosen = path;
-    window_->menuEntry("mnuOpen")->trigger();
-    QCOMPARE(window_->windowTitle(), caption);
-    QCOMPARE(media()->deviceType(), QStringLiteral("AVIVideo"));
-    QCOMPARE(media()->fileName(), path);
-    QCOMPARE(rig_.commands(), QStringList{"Open"});
-    if (good) {
-        QVERIFY(rig_.asked.isEmpty());
-        return;
-    }
-    QCOMPARE(rig_.asked.size(), 1);
-    QCOMPARE(rig_.asked[0].text, QStringLiteral("Can't open ") + path);
-    QCOMPARE(rig_.asked[0].style, 16);
-    QCOMPARE(rig_.asked[0].title, QStringLiteral("Error"));
+    checkOpen(rig_, window_, good ? movie_ : broken_, QStringLiteral("AVIVideo"), caption, good);
 }
 
 void TestAviPlayer::playedToTheEndIsLeftThere() {
@@ -201,54 +191,21 @@ void TestAviPlayer::helpItems() {
     QFETCH(QString, item);
     QFETCH(QString, window);
     QFETCH(QString, aboutTitle);
-    QCOMPARE(pickHelpItem(window_, item.toLatin1().constData()), window);
-    QCOMPARE(rig_.asked.size(), aboutTitle.isEmpty() ? 0 : 1);
-    if (!aboutTitle.isEmpty()) {
-        QCOMPARE(rig_.asked[0].title, aboutTitle);
-        QCOMPARE(rig_.asked[0].style, 64);
-    }
-    QVERIFY(rig_.commands().isEmpty());
+    checkHelpItem(rig_, window_, item, window, aboutTitle);
 }
 
 void TestAviPlayer::exitQuestion_data() {
-    QTest::addColumn<bool>("fromMenu");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("switch, Yes") << false << int(forms::AnswerYes);
-    QTest::newRow("switch, No") << false << int(forms::AnswerNo);
-    QTest::newRow("File > Exit, Yes") << true << int(forms::AnswerYes);
-    QTest::newRow("File > Exit, No") << true << int(forms::AnswerNo);
+    addExitRows();
 }
 
 void TestAviPlayer::exitQuestion() {
     QFETCH(bool, fromMenu);
     QFETCH(int, answer);
-    auto* exitSwitch = child<controls::SwitchControl>("Tegosw1");
     openMovie();
     PlayerRig::clickStrip(media(), Glyph::Play);
     rig_.clock->advance(2205);
-    const QString caption = window_->windowTitle();
-    rig_.spy->clear();
-
-    rig_.answer = answer;
-    if (fromMenu)
-        window_->menuEntry("mnuExit")->trigger();
-    else
-        QTest::mouseClick(exitSwitch, Qt::LeftButton);
-
-    QCOMPARE(rig_.asked.size(), 1);
-    QCOMPARE(rig_.asked[0].text, QStringLiteral("Are you sure you want to quit?"));
-    QCOMPARE(rig_.asked[0].style, 36);
-    QCOMPARE(rig_.asked[0].title, QStringLiteral("Exit"));
-    QVERIFY(rig_.commands().isEmpty());
-    if (answer == forms::AnswerYes) {
-        QVERIFY(!forms::find(QStringLiteral("frmAvi")));
-        QTRY_VERIFY(window_.isNull());
-        return;
-    }
-    QVERIFY(exitSwitch->value());
-    QCOMPARE(window_->windowTitle(), caption);
-    rig_.clock->advance(2205);
-    QCOMPARE(media()->position(), 200); // still playing
+    checkExitQuestion(rig_, window_, fromMenu, answer,
+                      QStringLiteral("Are you sure you want to quit?"));
 }
 
 QTEST_MAIN(TestAviPlayer)

@@ -2,8 +2,6 @@
 // image through the control's own strip, the help items and the exit question, with message
 // boxes answered and the engine on its manual clock.
 #include "controls/device_factory.h"
-#include "controls/switch_control.h"
-#include "forms/registry.h"
 #include "player_rig.h"
 #include "players/cd_player_window.h"
 #include "support/cue_writer.h"
@@ -33,6 +31,7 @@ private slots:
     void firstShowing();
     void controlsStandWhereStored_data();
     void controlsStandWhereStored();
+    void tabOrder();
     void menus_data();
     void menus();
     void loadWithNoDiscReportsNothing();
@@ -120,6 +119,13 @@ void TestCdPlayer::controlsStandWhereStored() {
         QCOMPARE(window_->findChild<QWidget*>(name)->property("text").toString(), caption);
 }
 
+void TestCdPlayer::tabOrder() {
+    useDisc(disc_);
+    QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    // The label takes no focus.
+    QCOMPARE(tabStops(child<QWidget>("cmdLoad")), (QStringList{"cmdLoad", "Tegosw1", "Tegomm1"}));
+}
+
 void TestCdPlayer::menus_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("captions");
@@ -188,54 +194,22 @@ void TestCdPlayer::helpItems() {
     QFETCH(QString, item);
     QFETCH(QString, window);
     QFETCH(QString, aboutTitle);
-    QCOMPARE(pickHelpItem(window_, item.toLatin1().constData()), window);
-    QCOMPARE(rig_.asked.size(), aboutTitle.isEmpty() ? 0 : 1);
-    if (!aboutTitle.isEmpty()) {
-        QCOMPARE(rig_.asked[0].title, aboutTitle);
-        QCOMPARE(rig_.asked[0].style, 64);
-    }
-    QVERIFY(rig_.commands().isEmpty());
+    checkHelpItem(rig_, window_, item, window, aboutTitle);
 }
 
 void TestCdPlayer::exitQuestion_data() {
-    QTest::addColumn<bool>("fromMenu");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("switch, Yes") << false << int(forms::AnswerYes);
-    QTest::newRow("switch, No") << false << int(forms::AnswerNo);
-    QTest::newRow("File > Exit, Yes") << true << int(forms::AnswerYes);
-    QTest::newRow("File > Exit, No") << true << int(forms::AnswerNo);
+    addExitRows();
 }
 
 void TestCdPlayer::exitQuestion() {
     QFETCH(bool, fromMenu);
     QFETCH(int, answer);
-    auto* exitSwitch = child<controls::SwitchControl>("Tegosw1");
     useDisc(disc_);
     QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
     PlayerRig::clickStrip(media(), Glyph::Play);
     rig_.clock->advance(4410);
-    rig_.spy->clear();
-
-    rig_.answer = answer;
-    if (fromMenu)
-        window_->menuEntry("mnuExit")->trigger();
-    else
-        QTest::mouseClick(exitSwitch, Qt::LeftButton);
-
-    QCOMPARE(rig_.asked.size(), 1);
-    QCOMPARE(rig_.asked[0].text, QStringLiteral("Are you sure you want to Exit?"));
-    QCOMPARE(rig_.asked[0].style, 36);
-    QCOMPARE(rig_.asked[0].title, QStringLiteral("Exit"));
-    QVERIFY(rig_.commands().isEmpty());
-    if (answer == forms::AnswerYes) {
-        QVERIFY(!forms::find(QStringLiteral("frmCD")));
-        QTRY_VERIFY(window_.isNull());
-        return;
-    }
-    QVERIFY(exitSwitch->value());
-    QCOMPARE(window_->windowTitle(), kStoredCaption);
-    rig_.clock->advance(4410);
-    QCOMPARE(media()->position(), 200); // still playing
+    checkExitQuestion(rig_, window_, fromMenu, answer,
+                      QStringLiteral("Are you sure you want to Exit?"));
 }
 
 QTEST_MAIN(TestCdPlayer)

@@ -1,10 +1,9 @@
 // The MIDI player end to end: its stored look, File > Open, playing through the control's own
 // strip, the return to the start at the end, the help items and the exit question, with the
 // dialog and message boxes answered and the engine on its manual clock.
-#include "controls/switch_control.h"
-#include "forms/registry.h"
 #include "player_rig.h"
 #include "players/midi_player_window.h"
+#include "players/player_labels.h"
 #include "support/midi_writer.h"
 
 #include <QLabel>
@@ -32,6 +31,7 @@ private slots:
     void firstShowing();
     void controlsStandWhereStored_data();
     void controlsStandWhereStored();
+    void tabOrder();
     void menus_data();
     void menus();
     void open_data();
@@ -119,7 +119,7 @@ void TestMidiPlayer::controlsStandWhereStored_data() {
     QTest::newRow("imgSax") << "imgSax" << QRect(1560, 120, 2805, 3540) << "";
     QTest::newRow("txtOrvo1") << "txtOrvo1" << QRect(4560, 360, 2535, 495) << "OrvoMIDI 3.18";
     QTest::newRow("Text2") << "Text2" << QRect(4560, 840, 2775, 285)
-                           << "Copyright (C) OrvoMedia. All rights reserved.";
+                           << QString::fromLatin1(players::kCopyrightLine);
     QTest::newRow("Tegomm1") << "Tegomm1" << QRect(1200, 4080, 3510, 495) << "";
 }
 
@@ -134,6 +134,13 @@ void TestMidiPlayer::controlsStandWhereStored() {
     QCOMPARE(box->text(), text);
     QVERIFY(!box->isReadOnly() && box->isEnabled());
     QCOMPARE(box->palette().color(QPalette::Base), QColor(192, 192, 192));
+}
+
+void TestMidiPlayer::tabOrder() {
+    openSong(); // the strip takes the focus once it has something to act on
+    // Round from the switch: the strip comes after the last text box, before the switch.
+    QCOMPARE(tabStops(child<QWidget>("Tegosw1")),
+             (QStringList{"Tegosw1", "Text1", "txtOrvo1", "Text2", "Tegomm1"}));
 }
 
 void TestMidiPlayer::menus_data() {
@@ -159,21 +166,7 @@ void TestMidiPlayer::open_data() {
 void TestMidiPlayer::open() {
     QFETCH(bool, good);
     QFETCH(QString, caption);
-    const QString path = good ? song_ : broken_;
-    rig_.chosen = path;
-    window_->menuEntry("mnuOpen")->trigger();
-    QCOMPARE(window_->windowTitle(), caption);
-    QCOMPARE(media()->deviceType(), QStringLiteral("Sequencer"));
-    QCOMPARE(media()->fileName(), path);
-    QCOMPARE(rig_.commands(), QStringList{"Open"});
-    if (good) {
-        QVERIFY(rig_.asked.isEmpty());
-        return;
-    }
-    QCOMPARE(rig_.asked.size(), 1);
-    QCOMPARE(rig_.asked[0].text, QStringLiteral("Can't open ") + path);
-    QCOMPARE(rig_.asked[0].style, 16);
-    QCOMPARE(rig_.asked[0].title, QStringLiteral("Error"));
+    checkOpen(rig_, window_, good ? song_ : broken_, QStringLiteral("Sequencer"), caption, good);
 }
 
 void TestMidiPlayer::playedToTheEndGoesBackToTheStart() {
@@ -240,56 +233,22 @@ void TestMidiPlayer::helpItems() {
     QFETCH(QString, item);
     QFETCH(QString, window);
     QFETCH(QString, aboutTitle);
-    QCOMPARE(pickHelpItem(window_, item.toLatin1().constData()), window);
-    QCOMPARE(rig_.asked.size(), aboutTitle.isEmpty() ? 0 : 1);
-    if (!aboutTitle.isEmpty()) {
-        QCOMPARE(rig_.asked[0].title, aboutTitle);
-        QCOMPARE(rig_.asked[0].style, 64);
-    }
-    QVERIFY(rig_.commands().isEmpty());
+    checkHelpItem(rig_, window_, item, window, aboutTitle);
     QCOMPARE(window_->windowTitle(), kStoredCaption);
 }
 
 void TestMidiPlayer::exitQuestion_data() {
-    QTest::addColumn<bool>("fromMenu");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("switch, Yes") << false << int(forms::AnswerYes);
-    QTest::newRow("switch, No") << false << int(forms::AnswerNo);
-    QTest::newRow("File > Exit, Yes") << true << int(forms::AnswerYes);
-    QTest::newRow("File > Exit, No") << true << int(forms::AnswerNo);
+    addExitRows();
 }
 
 void TestMidiPlayer::exitQuestion() {
     QFETCH(bool, fromMenu);
     QFETCH(int, answer);
-    auto* exitSwitch = child<controls::SwitchControl>("Tegosw1");
     openSong();
     PlayerRig::clickStrip(media(), Glyph::Play);
     rig_.clock->advance(rig_.clock->format().sampleRate / 10);
-    const QString caption = window_->windowTitle();
-    rig_.spy->clear();
-
-    rig_.answer = answer;
-    if (fromMenu)
-        window_->menuEntry("mnuExit")->trigger();
-    else
-        QTest::mouseClick(exitSwitch, Qt::LeftButton);
-
-    QCOMPARE(rig_.asked.size(), 1);
-    QCOMPARE(rig_.asked[0].text, QStringLiteral("Are you sure you want to exit?"));
-    QCOMPARE(rig_.asked[0].style, 36);
-    QCOMPARE(rig_.asked[0].title, QStringLiteral("Exit"));
-    QVERIFY(rig_.commands().isEmpty()); // nothing is sent to the control either way
-    if (answer == forms::AnswerYes) {
-        QVERIFY(!forms::find(QStringLiteral("frmMIDI")));
-        QTRY_VERIFY(window_.isNull());
-        return;
-    }
-    QVERIFY(exitSwitch->value());
-    QCOMPARE(window_->windowTitle(), caption);
-    const qint32 before = media()->position();
-    rig_.clock->advance(rig_.clock->format().sampleRate / 10);
-    QCOMPARE(media()->position(), before + 100); // still playing
+    checkExitQuestion(rig_, window_, fromMenu, answer,
+                      QStringLiteral("Are you sure you want to exit?"));
 }
 
 void TestMidiPlayer::aNewShowingStartsFromTheDefinition() {
