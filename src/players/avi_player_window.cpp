@@ -6,7 +6,7 @@
 #include "exit_confirmation.h"
 #include "forms/stored_assets.h"
 #include "help/about_message.h"
-#include "help/help_windows.h"
+#include "help_items.h"
 #include "open_file_procedure.h"
 #include "player_labels.h"
 
@@ -58,10 +58,7 @@ void AviPlayerWindow::buildMenu() {
         openFile(kAviOpenFile, {this, dialog_, media_});
     });
     bindExitConfirmation(this, exitSwitch_, menuEntry("mnuExit"), kAviExitQuestion);
-    connect(menuEntry("mnuAVIHelp"), &QAction::triggered, this,
-            [] { help::showHelp(help::Topic::Avi); });
-    connect(menuEntry("mnuAbout"), &QAction::triggered, this,
-            [] { help::showAbout(help::kAviAboutTitle); });
+    bindHelpItems(this, "mnuAVIHelp", help::Topic::Avi, help::kAviAboutTitle);
 }
 
 } // namespace players

@@ -5,10 +5,9 @@
 #include "exit_confirmation.h"
 #include "forms/stored_assets.h"
 #include "help/about_message.h"
-#include "help/help_windows.h"
+#include "help_items.h"
 #include "player_labels.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
@@ -52,10 +51,7 @@ void CdPlayerWindow::buildMenu() {
     addMenu({"mnuHelp", "&Help"}, {{"mnuCDHelp", "&CD Help"}, {"mnuAbout", "&About"}});
 
     bindExitConfirmation(this, exitSwitch_, menuEntry("mnuExit"), kCdExitQuestion);
-    connect(menuEntry("mnuCDHelp"), &QAction::triggered, this,
-            [] { help::showHelp(help::Topic::Cd); });
-    connect(menuEntry("mnuAbout"), &QAction::triggered, this,
-            [] { help::showAbout(help::kCdAboutTitle); });
+    bindHelpItems(this, "mnuCDHelp", help::Topic::Cd, help::kCdAboutTitle);
 }
 
 // No error is read and nothing changes on the window: a failed open stays in the control.

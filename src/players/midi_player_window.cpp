@@ -6,8 +6,8 @@
 #include "exit_confirmation.h"
 #include "forms/stored_assets.h"
 #include "help/about_message.h"
-#include "help/help_windows.h"
 #include "help/instruction_box.h"
+#include "help_items.h"
 #include "open_file_procedure.h"
 #include "player_labels.h"
 #include "rewind_at_end.h"
@@ -70,10 +70,7 @@ void MidiPlayerWindow::buildMenu() {
         openFile(kMidiOpenFile, {this, dialog_, media_});
     });
     bindExitConfirmation(this, exitSwitch_, menuEntry("mnuExit"), kExitQuestion);
-    connect(menuEntry("mnuAVIHelp"), &QAction::triggered, this,
-            [] { help::showHelp(help::Topic::Midi); });
-    connect(menuEntry("mnuAbout"), &QAction::triggered, this,
-            [] { help::showAbout(help::kMidiAboutTitle); });
+    bindHelpItems(this, "mnuAVIHelp", help::Topic::Midi, help::kMidiAboutTitle);
 }
 
 void MidiPlayerWindow::load() {
