@@ -39,7 +39,7 @@ void AviPlayerWindow::buildControls() {
     QPalette grey = exitLabel->palette();
     grey.setColor(QPalette::Window, kLightGrey);
     exitLabel->setPalette(grey);
-    // The access key moves the focus on to the next control in the tab order.
+    // Its E shows as the access key of the next control in the tab order.
     exitLabel->setBuddy(media_);
 
     exitSwitch_ = place(new controls::SwitchControl, 0, 1680, 525, 630);
