@@ -15,6 +15,14 @@ namespace forms {
 
 Form::Form(const QString& name, QWidget* parent) : QMainWindow(parent), client_(new ClientArea) {
     setObjectName(name);
+    // The stored fonts are Windows ones; these stand in with the same widths where installed.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+        QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
     // The facility's default font, which every control without a font of its own takes.
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);

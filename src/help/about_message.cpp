@@ -1,7 +1,6 @@
 #include "about_message.h"
 
 #include "forms/message_box.h"
-#include "players/player_labels.h"
 
 namespace help {
 namespace {
@@ -19,7 +18,7 @@ constexpr const char* kFragments[] = {
     " create the media controls and ",
     " the exit switch of this package. ",
     "TegoSoft OCX Control Kit Copyright (C) TegoSoft. ",
-    players::kCopyrightLine,
+    "Copyright (C) OrvoMedia. All rights reserved.",
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "help_window.h"
 
-#include "command_button.h"
 #include "controls/multimedia_control.h"
-#include "instruction_box.h"
-#include "players/player_labels.h"
+#include "forms/command_button.h"
+#include "forms/label.h"
+#include "forms/text_box.h"
 
 #include <QLabel>
 
@@ -23,7 +23,7 @@ constexpr const char* kSharedLines[][2] = {
 };
 
 QWidget* makeTextBox(const InstructionLine& line) {
-    auto* box = new InstructionBox(QString::fromLatin1(line.text));
+    auto* box = new forms::TextBox(QString::fromLatin1(line.text));
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, line.background);
     box->setPalette(palette);
@@ -31,7 +31,7 @@ QWidget* makeTextBox(const InstructionLine& line) {
 }
 
 QWidget* makeLabel(const InstructionLine& line) {
-    QLabel* label = players::label(line.name, line.text);
+    QLabel* label = forms::label(line.name, line.text);
     label->setAutoFillBackground(true); // opaque in its own colour
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, line.background);
@@ -60,10 +60,10 @@ HelpWindow::HelpWindow(const HelpDefinition& definition) : Form(definition.form)
         (definition.lineKind == LineKind::TextBox ? boxes : labels) << made;
     }
 
-    auto* ok = place(new CommandButton(QStringLiteral("&Ok")), definition.okPlace.x(),
+    auto* ok = place(new forms::CommandButton(QStringLiteral("&Ok")), definition.okPlace.x(),
                      definition.okPlace.y(), 1095, 375);
     ok->setObjectName(QStringLiteral("cmdOk"));
-    connect(ok, &CommandButton::clicked, this, &Form::unload);
+    connect(ok, &forms::CommandButton::clicked, this, &Form::unload);
 
     QList<QWidget*> order = boxes;
     order << ok;

@@ -3,13 +3,13 @@
 #include "controls/multimedia_control.h"
 #include "controls/switch_control.h"
 #include "exit_confirmation.h"
+#include "forms/command_button.h"
 #include "forms/stored_assets.h"
 #include "help/about_message.h"
 #include "help_items.h"
 #include "player_labels.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 namespace players {
 
@@ -24,9 +24,8 @@ CdPlayerWindow::CdPlayerWindow()
 }
 
 void CdPlayerWindow::buildControls() {
-    load_ = place(new QPushButton(QStringLiteral("&Load")), 6000, 4080, 1215, 495);
+    load_ = place(new forms::CommandButton(QStringLiteral("&Load")), 6000, 4080, 1215, 495);
     load_->setObjectName(QStringLiteral("cmdLoad"));
-    load_->setAutoDefault(false); // Enter presses it only while it has the focus
 
     QLabel* discs = place(label("imgCD", ""), 360, 120, 4950, 3900);
     discs->setPixmap(forms::storedPicture(QStringLiteral("discs"))); // natural size

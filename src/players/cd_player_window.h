@@ -2,12 +2,14 @@
 
 #include "forms/form.h"
 
-class QPushButton;
-
 namespace controls {
 class MultimediaControl;
 class SwitchControl;
 } // namespace controls
+
+namespace forms {
+class CommandButton;
+}
 
 namespace players {
 
@@ -24,7 +26,7 @@ private:
     void buildMenu();
     void loadDisc();
 
-    QPushButton* load_;
+    forms::CommandButton* load_;
     controls::MultimediaControl* media_;
     controls::SwitchControl* exitSwitch_;
 };

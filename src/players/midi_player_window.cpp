@@ -5,8 +5,8 @@
 #include "controls/switch_control.h"
 #include "exit_confirmation.h"
 #include "forms/stored_assets.h"
+#include "forms/text_box.h"
 #include "help/about_message.h"
-#include "help/instruction_box.h"
 #include "help_items.h"
 #include "open_file_procedure.h"
 #include "player_labels.h"
@@ -22,7 +22,7 @@ const QColor kLightGrey(192, 192, 192);
 
 // The help windows' plain editable line, on this window's grey; nothing reads what is typed.
 QLineEdit* textBox(const char* name, const char* text) {
-    auto* box = new help::InstructionBox(QString::fromLatin1(text));
+    auto* box = new forms::TextBox(QString::fromLatin1(text));
     box->setObjectName(QString::fromLatin1(name));
     QPalette grey = box->palette();
     grey.setColor(QPalette::Base, kLightGrey);

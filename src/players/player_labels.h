@@ -1,20 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include "forms/label.h"
 
 namespace players {
 
-// The suite's copyright line, as the players show it.
-inline constexpr const char* kCopyrightLine =
-    "Copyright (C) OrvoMedia. All rights reserved.";
+using forms::label;
 
-// A label (or an image box) with its stored name and caption.
-inline QLabel* label(const char* name, const char* caption) {
-    auto* made = new QLabel(QString::fromLatin1(caption));
-    made->setObjectName(QString::fromLatin1(name));
-    made->setTextFormat(Qt::PlainText);
-    made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return made;
-}
+// The suite's copyright line, as the players show it.
+inline constexpr const char* kCopyrightLine = "Copyright (C) OrvoMedia";
 
 } // namespace players

@@ -7,6 +7,8 @@
 #include "exit_confirmation.h"
 #include "forms/number_text.h"
 #include "forms/stored_assets.h"
+#include "help/about_message.h"
+#include "help_items.h"
 #include "open_file_procedure.h"
 #include "player_labels.h"
 #include "rewind_at_end.h"
@@ -93,6 +95,7 @@ void WavePlayerWindow::buildMenu() {
         openFile(kWaveOpenFile, {this, dialog_, media_, play_, stop_, fileLoaded_});
     });
     bindExitConfirmation(this, exitSwitch_, menuEntry("mnuExit"), kExitQuestion);
+    bindHelpItems(this, "mnuWavHelp", help::Topic::Wave, help::kWaveAboutTitle);
 }
 
 void WavePlayerWindow::load() {

@@ -2,18 +2,18 @@
 
 #include <QLineEdit>
 
-namespace help {
+namespace forms {
 
-// A plain editable single-line text box showing a stored line. Tabbing into it selects nothing
+// A plain editable single-line text box with its stored text. Tabbing into it selects nothing
 // and leaves the caret where it was (at first the start), so a line wider than its box shows
 // its beginning. GUI thread only.
-class InstructionBox : public QLineEdit {
+class TextBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit InstructionBox(const QString& text, QWidget* parent = nullptr);
+    explicit TextBox(const QString& text, QWidget* parent = nullptr);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
 };
 
-} // namespace help
+} // namespace forms

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace help {
+namespace forms {
 
 // A command button as the suite's windows have them: never the window's default or cancel
 // button, pressed by a click, its access key, or Space or Enter while it has the focus.
@@ -16,4 +16,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace help
+} // namespace forms

@@ -1,14 +1,14 @@
-#include "instruction_box.h"
+#include "text_box.h"
 
 #include <QFocusEvent>
 
-namespace help {
+namespace forms {
 
-InstructionBox::InstructionBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+TextBox::TextBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
     setCursorPosition(0);
 }
 
-void InstructionBox::focusInEvent(QFocusEvent* event) {
+void TextBox::focusInEvent(QFocusEvent* event) {
     // Qt selects the whole line on Tab focus, which scrolls a long line to its end.
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
@@ -19,4 +19,4 @@ void InstructionBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
 }
 
-} // namespace help
+} // namespace forms

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace help {
+namespace forms {
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {
@@ -20,4 +20,4 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
-} // namespace help
+} // namespace forms
