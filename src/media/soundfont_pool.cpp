@@ -79,6 +79,9 @@ int makeSynth(const std::string& soundFont, std::unique_ptr<Synth>& out) {
     fluid_settings_setnum(synth->settings, "synth.sample-rate", kSampleRate);
     fluid_settings_setint(synth->settings, "synth.audio-channels", 1);
     fluid_settings_setint(synth->settings, "synth.cpu-cores", 1);
+    // FluidSynth's own default (0.2) leaves a single instrument some 30 dB below full scale,
+    // far quieter than the wave files beside it; 0.4 still leaves a full orchestra headroom.
+    fluid_settings_setnum(synth->settings, "synth.gain", 0.4);
     // Locking a large SoundFont's samples in memory fails for ordinary users anyway.
     fluid_settings_setint(synth->settings, "synth.lock-memory", 0);
     synth->synth = new_fluid_synth(synth->settings);
