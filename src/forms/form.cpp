@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPointer>
 
 namespace forms {
 
@@ -141,7 +140,6 @@ void Form::showModeless() {
 void Form::showModal() {
     if (unloading_)
         return;
-    QPointer<Form> self(this);
     QEventLoop loop;
     connect(this, &Form::unloaded, &loop, &QEventLoop::quit);
     setWindowModality(Qt::ApplicationModal);
