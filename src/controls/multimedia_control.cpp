@@ -191,8 +191,16 @@ void MultimediaControl::refreshButtons() {
     const State state = m_transport->state();
     const Status status{state != State::NotOpen, state == State::Playing, state == State::Paused,
                         m_transport->positionMs(), m_transport->lengthMs()};
-    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+    TransportButton* first = nullptr;
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         m_buttons[i]->setEnabled(strip[i].canAct(status));
+        if (!first && m_buttons[i]->isEnabled())
+            first = m_buttons[i];
+    }
+    // Focus given to the control (a label's access key) goes to its first button that can act;
+    // Tab reaches the buttons themselves.
+    setFocusProxy(first);
+    setFocusPolicy(first ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 void MultimediaControl::resizeEvent(QResizeEvent* event) {

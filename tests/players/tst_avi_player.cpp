@@ -32,6 +32,7 @@ private slots:
     void controlsStandWhereStored_data();
     void controlsStandWhereStored();
     void tabOrder();
+    void exitLabelsAccessKeyFocusesTheStrip();
     void menus_data();
     void menus();
     void open_data();
@@ -132,6 +133,15 @@ void TestAviPlayer::controlsStandWhereStored() {
 void TestAviPlayer::tabOrder() {
     openMovie();
     QCOMPARE(tabStops(child<QWidget>("Tegosw1")), (QStringList{"Tegosw1", "Tegomm1"}));
+}
+
+void TestAviPlayer::exitLabelsAccessKeyFocusesTheStrip() {
+    openMovie();
+    child<QWidget>("Tegosw1")->setFocus();
+    QTest::keyClick(window_, Qt::Key_E, Qt::AltModifier);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QCOMPARE(focused->parentWidget(), child<QWidget>("Tegomm1"));
 }
 
 void TestAviPlayer::menus_data() {
