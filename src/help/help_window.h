@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/colours.h"
 #include "forms/form.h"
 
 #include <QColor>
@@ -11,7 +12,7 @@
 namespace help {
 
 // The help windows' background, and the second halves of the CD window's lines.
-inline const QColor kLightGrey(192, 192, 192);
+using forms::kLightGrey;
 
 // One instruction line as stored: a text box, or on frmHCD a label.
 struct InstructionLine {

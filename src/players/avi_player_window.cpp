@@ -4,6 +4,7 @@
 #include "controls/multimedia_control.h"
 #include "controls/switch_control.h"
 #include "exit_confirmation.h"
+#include "forms/colours.h"
 #include "forms/stored_assets.h"
 #include "help/about_message.h"
 #include "help_items.h"
@@ -14,11 +15,8 @@
 #include <QLabel>
 
 namespace players {
-namespace {
 
-const QColor kLightGrey(192, 192, 192);
-
-} // namespace
+using forms::kLightGrey;
 
 AviPlayerWindow::AviPlayerWindow()
     : Form({kName, QString(19, u' ') + QStringLiteral("OrvoMedia AVI Player"),

@@ -4,6 +4,7 @@
 #include "controls/multimedia_control.h"
 #include "controls/switch_control.h"
 #include "exit_confirmation.h"
+#include "forms/colours.h"
 #include "forms/stored_assets.h"
 #include "forms/text_box.h"
 #include "help/about_message.h"
@@ -18,7 +19,7 @@
 namespace players {
 namespace {
 
-const QColor kLightGrey(192, 192, 192);
+using forms::kLightGrey;
 
 // The help windows' plain editable line, on this window's grey; nothing reads what is typed.
 QLineEdit* textBox(const char* name, const char* text) {
