@@ -49,7 +49,9 @@ std::optional<QString> runOpenFileDialog(const CommonDialog::OpenRequest& reques
     QFileDialog dialog(request.parent, request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Any typed name is handed over, one that does not exist among them: the device that
+    // opens it is the one to say it cannot.
+    dialog.setFileMode(QFileDialog::AnyFile);
     auto* model = new PatternModel(&dialog);
     dialog.setProxyModel(model);
 

@@ -1,6 +1,7 @@
 #include "push3d.h"
 
 #include "bevel.h"
+#include "forms/enter_key.h"
 
 #include <QKeySequence>
 #include <QPainter>
@@ -29,6 +30,14 @@ QSize Push3D::sizeHint() const {
     const QSize text = fontMetrics().size(Qt::TextSingleLine, caption());
     const int margin = 2 * (m_bevelWidth + 4);
     return {text.width() + margin, text.height() + margin};
+}
+
+void Push3D::keyPressEvent(QKeyEvent* event) {
+    if (forms::isEnterKey(event)) {
+        click(); // QAbstractButton takes only Space
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void Push3D::paintEvent(QPaintEvent*) {

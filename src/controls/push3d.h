@@ -5,7 +5,8 @@
 namespace controls {
 
 // The 3D push button: a grey face with a raised bevel of the stored width, its caption in the
-// palette's button-text colour, sunken while held, a dotted focus mark. Disabled through
+// palette's button-text colour, sunken while held, a dotted focus mark. A click, or Space or
+// Enter while it has the focus, presses it; Esc does not. Disabled through
 // QWidget::setEnabled it draws its caption grey and raises no click (QAbstractButton's rule).
 // The caption is drawn as written: "&" makes no access key.
 // GUI thread only.
@@ -24,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_bevelWidth = 2; // px

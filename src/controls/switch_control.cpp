@@ -9,8 +9,7 @@
 namespace controls {
 
 SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setChecked(true);
+    setCheckable(true); // unchecked: property 1 starts false
     setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -5,8 +5,9 @@
 namespace controls {
 
 // The two-position switch: a lever in a slot, drawn at any size. A click, or Space while it has
-// the focus, flips the lever and emits clicked(). Property 1, `value`: true is the lever up,
-// where it starts; writing it moves the lever and emits no click.
+// the focus, flips the lever and emits clicked(). Property 1, `value`: true is the lever up;
+// it starts false, as stored, with the lever down. Writing it moves the lever and emits no
+// click.
 // GUI thread only.
 class SwitchControl : public QAbstractButton {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "command_button.h"
 
-#include <QKeyEvent>
+#include "enter_key.h"
 
 namespace forms {
 
@@ -11,9 +11,7 @@ CommandButton::CommandButton(const QString& caption, QWidget* parent)
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {
-    // Qt lets Enter press only default buttons; here the focused button takes it.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (isEnterKey(event)) {
         click();
         return;
     }

@@ -59,6 +59,7 @@ private slots:
     void showsOpenDialogWithSelectedFilter();
     void cancelIsAnErrorOfAction();
     void refusesOtherActions();
+    void realDialogOffersDescriptionsAndSelectsByPattern_data();
     void realDialogOffersDescriptionsAndSelectsByPattern();
 };
 
@@ -211,15 +212,23 @@ void inspect(QFileDialog* dialog, const QString& folder, Shown* shown) {
     shown->files = offered();
 }
 
+void TestCommonDialog::realDialogOffersDescriptionsAndSelectsByPattern_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a file it offers") << "SONG2.MID";
+    // Handed over all the same: the device that opens it says it cannot.
+    QTest::newRow("a name that does not exist") << "Missing.mid";
+}
+
 // Drives the real QFileDialog: its title, its filters as written, the selected pair, the files
-// it offers under that pair (letter case ignored), then chooses one.
+// it offers under that pair (letter case ignored), then takes the name the user types.
 void TestCommonDialog::realDialogOffersDescriptionsAndSelectsByPattern() {
+    QFETCH(QString, typed);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QDir dir(folder.path());
     for (const char* name : {"song.mid", "SONG2.MID", "tone.wav"})
         touch(dir.filePath(QLatin1String(name)));
-    const QString chosen = dir.filePath(QStringLiteral("SONG2.MID"));
+    const QString chosen = dir.filePath(typed);
 
     QWidget window;
     CommonDialog dialog(&window);
@@ -245,7 +254,14 @@ void TestCommonDialog::realDialogOffersDescriptionsAndSelectsByPattern() {
             open->reject();
             QFAIL("the dialog has no file name box");
         }
-        name->setText(QFileInfo(chosen).fileName());
+        // A refused name leaves the dialog open, perhaps under a warning of its own: close
+        // both, so that the checks below fail rather than hang.
+        QTimer::singleShot(1000, open, [open] {
+            if (QWidget* warning = QApplication::activeModalWidget(); warning != open)
+                warning->close();
+            open->reject();
+        });
+        name->setText(typed);
         QTest::keyClick(name, Qt::Key_Return);
     });
     poll.start(10);
@@ -257,7 +273,7 @@ void TestCommonDialog::realDialogOffersDescriptionsAndSelectsByPattern() {
     QCOMPARE(shown.files, (QStringList{"SONG2.MID", "song.mid"}));
     QCOMPARE(error, 0);
     QCOMPARE(dialog.fileName(), chosen);
-    QCOMPARE(dialog.fileTitle(), QStringLiteral("SONG2.MID"));
+    QCOMPARE(dialog.fileTitle(), typed);
 }
 
 QTEST_MAIN(TestCommonDialog)

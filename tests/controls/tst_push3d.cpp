@@ -80,8 +80,12 @@ void TestPush3D::clicksOnlyWhileEnabled_data() {
     QTest::addColumn<int>("clicks");
     QTest::newRow("enabled, mouse") << true << Input::Mouse << 1;
     QTest::newRow("enabled, space") << true << Input::Space << 1;
+    QTest::newRow("enabled, enter") << true << Input::Enter << 1;
+    QTest::newRow("enabled, keypad enter") << true << Input::KeypadEnter << 1;
+    QTest::newRow("enabled, escape") << true << Input::Escape << 0;
     QTest::newRow("disabled, mouse") << false << Input::Mouse << 0;
     QTest::newRow("disabled, space") << false << Input::Space << 0;
+    QTest::newRow("disabled, enter") << false << Input::Enter << 0;
 }
 
 void TestPush3D::clicksOnlyWhileEnabled() {

@@ -50,16 +50,16 @@ struct Fixture {
 class TestSwitchControl : public QObject {
     Q_OBJECT
 private slots:
-    void startsUpAndTakesFocus();
+    void startsFalseAndTakesFocus();
     void flipsAndClicks_data();
     void flipsAndClicks();
     void writingTruePutsLeverBackUp();
 };
 
-void TestSwitchControl::startsUpAndTakesFocus() {
+void TestSwitchControl::startsFalseAndTakesFocus() {
     Fixture f;
-    QVERIFY(f.lever->value());
-    QVERIFY(f.drawnUp());
+    QVERIFY(!f.lever->value()); // stored with its values all zero
+    QVERIFY(!f.drawnUp());
     QCOMPARE(f.lever->focusPolicy(), Qt::StrongFocus);
 }
 
@@ -76,25 +76,26 @@ void TestSwitchControl::flipsAndClicks() {
 
     operate(f.lever, input);
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(f.lever->value(), false);
-    QCOMPARE(f.drawnUp(), false);
+    QCOMPARE(f.lever->value(), true);
+    QCOMPARE(f.drawnUp(), true);
 
     operate(f.lever, input);
     QCOMPARE(clicks.count(), 2);
-    QCOMPARE(f.lever->value(), true);
-    QCOMPARE(f.drawnUp(), true);
+    QCOMPARE(f.lever->value(), false);
+    QCOMPARE(f.drawnUp(), false);
 }
 
 void TestSwitchControl::writingTruePutsLeverBackUp() {
     Fixture f;
     QSignalSpy clicks(f.lever, &SwitchControl::clicked);
     operate(f.lever, Input::Mouse);
+    operate(f.lever, Input::Mouse);
     QCOMPARE(f.drawnUp(), false);
 
     f.lever->setValue(true);
     QVERIFY(f.lever->value());
     QVERIFY(f.drawnUp());
-    QCOMPARE(clicks.count(), 1); // the write raises no click of its own
+    QCOMPARE(clicks.count(), 2); // the write raises no click of its own
 }
 
 QTEST_MAIN(TestSwitchControl)
