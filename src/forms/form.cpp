@@ -82,15 +82,25 @@ void Form::setPicture(const QPixmap& picture) {
 void Form::placeWidget(QWidget* child, int left, int top, int width, int height) {
     child->setParent(client_);
     child->setGeometry(pixelRect(left, top, width, height));
-    // Labels and images are drawn on the window's own surface, beneath every other control.
-    if (qobject_cast<QLabel*>(child))
-        child->lower();
+    // Labels and images are drawn on the window's own surface, beneath every other control;
+    // among themselves a later one lies over an earlier one.
+    if (!qobject_cast<QLabel*>(child))
+        return;
+    for (QObject* sibling : client_->children()) {
+        auto* control = qobject_cast<QWidget*>(sibling);
+        if (control && control != child && !qobject_cast<QLabel*>(control)) {
+            child->stackUnder(control); // children() runs from the bottom up
+            return;
+        }
+    }
 }
 
 QMenu* Form::addMenu(const MenuEntry& menu, std::initializer_list<MenuEntry> entries) {
     QMenu* added = menuBar()->addMenu(QString::fromLatin1(menu.caption));
     added->setObjectName(QString::fromLatin1(menu.name));
     added->menuAction()->setObjectName(QString::fromLatin1(menu.name));
+    // A stored separator is drawn wherever it stands, even first in its menu.
+    added->setSeparatorsCollapsible(false);
     for (const MenuEntry& entry : entries) {
         const QString caption = QString::fromLatin1(entry.caption);
         QAction* action =
@@ -125,8 +135,12 @@ void Form::setTabOrder(const QList<QWidget*>& order) {
 }
 
 void Form::showEvent(QShowEvent* event) {
-    // The menu bar's height is known only now; keep the client area where it is stored.
-    applyPlacement();
+    // The menu bar's height is known only now. The stored place is where the window opens;
+    // later showings (a restore from minimised) keep wherever the user has put it.
+    if (!opened_) {
+        opened_ = true;
+        applyPlacement();
+    }
     QMainWindow::showEvent(event);
 }
 

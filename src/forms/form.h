@@ -98,6 +98,7 @@ private:
     QList<QWidget*> tabOrder_;
     QRect clientRect_; // pixels, on the screen
     bool placed_ = false;
+    bool opened_ = false; // shown once: the stored place is no longer applied
     bool unloading_ = false;
 };
 

@@ -1,7 +1,7 @@
 #include "message_box.h"
 
-#include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 #include <utility>
 
@@ -53,8 +53,10 @@ int presentMessageBox(const MessageRequest& request) {
     }
 }
 
-int messageBox(const QString& text, int style, const QString& title) {
-    const MessageRequest request{text, style, title, QApplication::activeWindow()};
+int messageBox(QWidget* owner, const QString& text, int style, const QString& title) {
+    // Not the active window: just after a dialog closes there is none, and the box would
+    // float free of the window that asks.
+    const MessageRequest request{text, style, title, owner ? owner->window() : nullptr};
     const MessagePresenter& presenter = currentPresenter();
     return presenter ? presenter(request) : presentMessageBox(request);
 }

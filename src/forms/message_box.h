@@ -25,14 +25,15 @@ struct MessageRequest {
     QString text;
     int style = 0;
     QString title;
-    QWidget* parent = nullptr; // the window it is modal to
+    QWidget* parent = nullptr; // the window that owns it
 };
 
 // Shows the question and returns the answer number. Blocks until answered.
 using MessagePresenter = std::function<int(const MessageRequest&)>;
 
-// Shows a modal message box through the current presenter; GUI thread.
-int messageBox(const QString& text, int style, const QString& title);
+// Shows a modal message box through the current presenter; GUI thread. The box belongs to
+// `owner`'s window: centred over it and shown above it, whatever window is active just then.
+int messageBox(QWidget* owner, const QString& text, int style, const QString& title);
 
 // Replaces the presenter (tests answer through it); an empty one restores the real one.
 // Returns the previous presenter.

@@ -30,8 +30,8 @@ QString aboutText() {
     return text;
 }
 
-void showAbout(const QString& title) {
-    forms::messageBox(aboutText(), forms::IconInformation, title);
+void showAbout(QWidget* owner, const QString& title) {
+    forms::messageBox(owner, aboutText(), forms::IconInformation, title);
 }
 
 } // namespace help

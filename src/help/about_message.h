@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace help {
 
 // The title each player's About message bears.
@@ -13,7 +15,8 @@ inline const QString kAviAboutTitle = QStringLiteral(" About the OrviAVI Module"
 // The suite's About text, the same in every player.
 QString aboutText();
 
-// Shows the About text in an information box under `title`; returns when it is closed.
-void showAbout(const QString& title);
+// Shows the About text in an information box under `title`, over `owner`'s window; returns
+// when it is closed.
+void showAbout(QWidget* owner, const QString& title);
 
 } // namespace help

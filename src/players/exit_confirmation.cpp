@@ -10,8 +10,8 @@ namespace players {
 
 void confirmExit(forms::Form* window, controls::SwitchControl* exitSwitch,
                  const QString& question) {
-    const int answer =
-        forms::messageBox(question, forms::IconQuestion | forms::YesNo, QStringLiteral("Exit"));
+    const int answer = forms::messageBox(window, question, forms::IconQuestion | forms::YesNo,
+                                         QStringLiteral("Exit"));
     if (answer == forms::AnswerYes)
         window->unload();
     else

@@ -12,7 +12,7 @@ void bindHelpItems(forms::Form* window, const char* helpItem, help::Topic topic,
     QObject::connect(window->menuEntry(helpItem), &QAction::triggered, window,
                      [topic] { help::showHelp(topic); });
     QObject::connect(window->menuEntry("mnuAbout"), &QAction::triggered, window,
-                     [aboutTitle] { help::showAbout(aboutTitle); });
+                     [window, aboutTitle] { help::showAbout(window, aboutTitle); });
 }
 
 } // namespace players

@@ -66,8 +66,8 @@ void openFile(const OpenFileMember& member, const OpenFileTargets& targets) {
         if (targets.fileLoaded)
             targets.fileLoaded->setVisible(false);
         targets.window->setWindowTitle(member.failureCaption);
-        forms::messageBox(QStringLiteral("Can't open ") + dialog.fileName(), forms::IconCritical,
-                          QStringLiteral("Error"));
+        forms::messageBox(targets.window, QStringLiteral("Can't open ") + dialog.fileName(),
+                          forms::IconCritical, QStringLiteral("Error"));
         return;
     }
 

@@ -56,6 +56,8 @@ private slots:
     void playerItemsOpenTheirPlayerModally_data();
     void playerItemsOpenTheirPlayerModally();
     void aPlayerIsCreatedAfreshAtEveryShowing();
+    void aMovedWindowKeepsItsPlaceUntilUnloaded_data();
+    void aMovedWindowKeepsItsPlaceUntilUnloaded();
     void thirtyTwoBitVersionDoesNothing();
     void exitEndsTheProgramAtOnce();
     void closingTheFrameEndsTheProgram();
@@ -184,6 +186,59 @@ void TestMainMenu::aPlayerIsCreatedAfreshAtEveryShowing() {
         QApplication::activeModalWidget()->close();
     });
     QCOMPARE(caption, QString(12, u' ') + "OrvoMedia Wave Player");
+}
+
+void TestMainMenu::aMovedWindowKeepsItsPlaceUntilUnloaded_data() {
+    QTest::addColumn<QString>("action"); // the player item; empty for the main menu itself
+    QTest::addColumn<QRect>("client");   // stored, pixels
+    QTest::newRow("main menu") << "" << QRect(109, 125, 446, 269);
+    QTest::newRow("wave player") << "mnuWavPlayer" << QRect(96, 157, 372, 285);
+    QTest::newRow("AVI player") << "mnuAVIPlayer" << QRect(99, 139, 435, 163);
+}
+
+// The stored place is where a window opens; once the user has moved and resized it, it stays
+// there through minimise and restore and any other hiding and showing, until it is unloaded.
+void TestMainMenu::aMovedWindowKeepsItsPlaceUntilUnloaded() {
+    QFETCH(QString, action);
+    QFETCH(QRect, client);
+    const auto clientOf = [](forms::Form* window) {
+        return QRect(window->client()->mapToGlobal(QPoint(0, 0)), window->client()->size());
+    };
+    const auto moveAndRestore = [&](forms::Form* window) {
+        QCOMPARE(clientOf(window), client);
+        window->setGeometry(301, 320, 500, 350);
+        const QRect moved = window->geometry();
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        window->showNormal();
+        QTRY_VERIFY(!window->isMinimized());
+        QCOMPARE(window->geometry(), moved);
+        window->hide();
+        window->show();
+        QCOMPARE(window->geometry(), moved);
+    };
+    const auto inPlayer = [&](const std::function<void(forms::Form*)>& check) {
+        bool checked = false;
+        whileShown(action.toLatin1().constData(), [&] {
+            auto* player = qobject_cast<forms::Form*>(QApplication::activeModalWidget());
+            QVERIFY(player);
+            check(player);
+            checked = true;
+        });
+        QVERIFY(checked);
+    };
+
+    if (action.isEmpty()) {
+        moveAndRestore(mainMenu());
+        forms::destroyAll();
+        app::startUp();
+        QVERIFY(QTest::qWaitForWindowExposed(mainMenu()));
+        QCOMPARE(clientOf(mainMenu()), client);
+        return;
+    }
+    inPlayer(moveAndRestore);
+    // The next showing creates it afresh: at the stored place again.
+    inPlayer([&](forms::Form* player) { QCOMPARE(clientOf(player), client); });
 }
 
 void TestMainMenu::thirtyTwoBitVersionDoesNothing() {

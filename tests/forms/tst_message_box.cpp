@@ -1,5 +1,5 @@
 // The real message-box presenter: the icon, buttons, default, title and text of each style,
-// and the answer number of the button pressed.
+// the answer number of the button pressed, and the window the box belongs to.
 #include "forms/message_box.h"
 
 #include <QApplication>
@@ -7,6 +7,28 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// The shown box: over its owner and modal, then its title, text, icon, buttons and default.
+void inspect(QMessageBox* box, QWidget* owner, int icon, const QList<int>& buttons,
+             int defaultButton) {
+    QCOMPARE(box->parentWidget(), owner);
+    QVERIFY(box->isModal());
+    const QPoint offCentre = box->frameGeometry().center() - owner->frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 4, "centred over its owner");
+    QCOMPARE(box->windowTitle(), QStringLiteral(" About"));
+    QCOMPARE(box->text(), QStringLiteral("  two  blanks  "));
+    QCOMPARE(int(box->icon()), icon);
+    QList<int> shown;
+    for (QAbstractButton* b : box->buttons())
+        shown << int(box->standardButton(b));
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, buttons);
+    QCOMPARE(int(box->standardButton(box->defaultButton())), defaultButton);
+}
+
+} // namespace
 
 class TestMessageBox : public QObject {
     Q_OBJECT
@@ -42,23 +64,31 @@ void TestMessageBox::realPresenter() {
     QFETCH(int, press);
     QFETCH(int, answer);
 
+    // The owner is named by the handler, not found as the active window, which another
+    // window holds here.
+    QWidget owner;
+    owner.setGeometry(300, 200, 500, 400);
+    auto* handlerWidget = new QWidget(&owner);
+    owner.show();
+    QWidget other;
+    other.setGeometry(0, 0, 100, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+
     bool seen = false;
     QTimer::singleShot(0, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         seen = true;
-        QCOMPARE(box->windowTitle(), QStringLiteral(" About"));
-        QCOMPARE(box->text(), QStringLiteral("  two  blanks  "));
-        QCOMPARE(int(box->icon()), icon);
-        QList<int> shown;
-        for (QAbstractButton* b : box->buttons())
-            shown << int(box->standardButton(b));
-        std::sort(shown.begin(), shown.end());
-        QCOMPARE(shown, buttons);
-        QCOMPARE(int(box->standardButton(box->defaultButton())), defaultButton);
-        box->button(QMessageBox::StandardButton(press))->click();
+        inspect(box, &owner, icon, buttons, defaultButton);
+        // Answered even when a check failed, so that the box's loop ends.
+        if (QAbstractButton* button = box->button(QMessageBox::StandardButton(press)))
+            button->click();
+        else
+            box->close();
     });
-    QCOMPARE(forms::messageBox(QStringLiteral("  two  blanks  "), style, QStringLiteral(" About")),
+    QCOMPARE(forms::messageBox(handlerWidget, QStringLiteral("  two  blanks  "), style,
+                               QStringLiteral(" About")),
              answer);
     QVERIFY(seen);
 }
@@ -69,9 +99,14 @@ void TestMessageBox::replaceablePresenter() {
         asked << r;
         return forms::AnswerNo;
     });
-    QCOMPARE(forms::messageBox(QStringLiteral("Are you sure?"), 36, QStringLiteral("Exit")), 7);
+    QWidget window;
+    auto* handlerWidget = new QWidget(&window);
+    QCOMPARE(forms::messageBox(handlerWidget, QStringLiteral("Are you sure?"), 36,
+                               QStringLiteral("Exit")),
+             7);
     forms::setMessagePresenter(previous);
     QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].parent, &window);
     QCOMPARE(asked[0].text, QStringLiteral("Are you sure?"));
     QCOMPARE(asked[0].style, 36);
     QCOMPARE(asked[0].title, QStringLiteral("Exit"));

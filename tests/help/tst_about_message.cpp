@@ -19,6 +19,7 @@ struct Asked {
     QString text;
     int style;
     QString title;
+    QWidget* owner;
 };
 
 } // namespace
@@ -39,7 +40,7 @@ private:
 
 void TestAboutMessage::initTestCase() {
     forms::setMessagePresenter([this](const forms::MessageRequest& request) {
-        asked_ << Asked{request.text, request.style, request.title};
+        asked_ << Asked{request.text, request.style, request.title, request.parent};
         return forms::AnswerOk;
     });
 }
@@ -74,14 +75,17 @@ void TestAboutMessage::shownUnderEachTitle_data() {
 void TestAboutMessage::shownUnderEachTitle() {
     QFETCH(QString, title);
     QFETCH(QString, shown);
-    // Twice in a row: the same box both times, nothing carried over.
-    help::showAbout(title);
-    help::showAbout(title);
+    // Twice in a row: the same box both times, nothing carried over; over the window asking.
+    QWidget player;
+    auto* menuOwner = new QWidget(&player);
+    help::showAbout(menuOwner, title);
+    help::showAbout(menuOwner, title);
     QCOMPARE(asked_.size(), 2);
     for (const Asked& box : std::as_const(asked_)) {
         QCOMPARE(box.text, kAboutText);
         QCOMPARE(box.style, 64);
         QCOMPARE(box.title, shown);
+        QCOMPARE(box.owner, &player);
     }
 }
 

@@ -27,6 +27,8 @@ struct Asked {
     QString text;
     int style;
     QString title;
+    QWidget* owner;       // the window the box belongs to
+    QString ownerCaption; // that window's caption while the box is shown
 };
 
 class PlayerRig {
@@ -39,17 +41,22 @@ public:
             return output;
         });
         forms::setMessagePresenter([this](const forms::MessageRequest& request) {
-            asked << Asked{request.text, request.style, request.title};
+            const QString caption = request.parent ? request.parent->windowTitle() : QString();
+            asked << Asked{request.text, request.style, request.title, request.parent, caption};
             return answer;
         });
         controls::CommonDialog::setPresenter(
-            [this](const controls::CommonDialog::OpenRequest&) { return chosen; });
+            [this](const controls::CommonDialog::OpenRequest& request) {
+                dialogs << request;
+                return chosen;
+            });
     }
 
     // Before each test: nothing asked, OK to every box, the dialog cancelled, and the words sent
     // to `media` from now on recorded.
     void reset(controls::MultimediaControl* media) {
         asked.clear();
+        dialogs.clear();
         answer = forms::AnswerOk;
         chosen.reset();
         clock = nullptr;
@@ -73,18 +80,31 @@ public:
     }
 
     QList<Asked> asked;
+    QList<controls::CommonDialog::OpenRequest> dialogs; // the Open dialogs shown
     int answer = forms::AnswerOk;
     std::optional<QString> chosen;
     media::ManualClockOutput* clock = nullptr; // the newest open's
     std::unique_ptr<QSignalSpy> spy;
 };
 
-// The captions of a menu's entries, "-" for a separator line.
-inline QStringList menuCaptions(forms::Form* window, const QString& menu) {
-    QStringList captions;
-    for (QAction* action : window->findChild<QMenu*>(menu)->actions())
-        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return captions;
+// A menu's entries as the user sees them opened: "name=caption", "name=-" for a separator
+// line; an entry the menu does not draw is left out.
+inline QStringList drawnMenu(forms::Form* window, const QString& name) {
+    QStringList entries;
+    auto* menu = window->findChild<QMenu*>(name);
+    if (!menu)
+        return {QStringLiteral("no menu ") + name};
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return {QStringLiteral("menu not shown")};
+    for (QAction* action : menu->actions()) {
+        if (menu->actionGeometry(action).isEmpty())
+            continue;
+        const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
+        entries << action->objectName() + QLatin1Char('=') + caption;
+    }
+    menu->close();
+    return entries;
 }
 
 // A control of the window, on its client area at the stored place (twips, 15 to a pixel).
@@ -131,23 +151,43 @@ inline QString pickHelpItem(forms::Form* window, const char* item) {
     return *shown;
 }
 
-// File > Open with `path` chosen: the caption tells the outcome, the control got the device type,
-// the path and "Open" alone, and only a failure shows its box.
-inline void checkOpen(PlayerRig& rig, forms::Form* window, const QString& path,
-                      const QString& deviceType, const QString& caption, bool good) {
+// What File > Open passes and shows on one player.
+struct OpenCase {
+    QString path;       // chosen in the dialog
+    QString deviceType; // written to the control
+    QString filter;     // handed to the dialog, as stored
+    QString caption;    // afterwards
+    bool good;          // the control opens it
+};
+
+// File > Open with `path` chosen: the dialog offered the stored filter with its second pair
+// selected; the caption tells the outcome; the control got the device type, the path and "Open"
+// alone; only a failure shows its box, over the player, once the caption says so.
+inline void checkOpen(PlayerRig& rig, forms::Form* window, const OpenCase& expected) {
     auto* media = window->findChild<controls::MultimediaControl*>(QStringLiteral("Tegomm1"));
-    rig.chosen = path;
+    auto* dialog = window->findChild<controls::CommonDialog*>(QStringLiteral("CMDialog1"));
+    QVERIFY(dialog);
+    rig.chosen = expected.path;
     window->menuEntry("mnuOpen")->trigger();
-    QCOMPARE(window->windowTitle(), caption);
-    QCOMPARE(media->deviceType(), deviceType);
-    QCOMPARE(media->fileName(), path);
+    QCOMPARE(dialog->filter(), expected.filter);
+    QCOMPARE(dialog->filterIndex(), 2);
+    QCOMPARE(rig.dialogs.size(), 1);
+    QCOMPARE(rig.dialogs[0].filters, controls::parseFilter(expected.filter).value());
+    QCOMPARE(rig.dialogs[0].selectedFilter, 1);
+    QCOMPARE(rig.dialogs[0].parent, window);
+
+    QCOMPARE(window->windowTitle(), expected.caption);
+    QCOMPARE(media->deviceType(), expected.deviceType);
+    QCOMPARE(media->fileName(), expected.path);
     QCOMPARE(rig.commands(), QStringList{"Open"});
-    QCOMPARE(rig.asked.size(), good ? 0 : 1);
-    if (good)
+    QCOMPARE(rig.asked.size(), expected.good ? 0 : 1);
+    if (expected.good)
         return;
-    QCOMPARE(rig.asked[0].text, QStringLiteral("Can't open ") + path);
+    QCOMPARE(rig.asked[0].text, QStringLiteral("Can't open ") + expected.path);
     QCOMPARE(rig.asked[0].style, 16);
     QCOMPARE(rig.asked[0].title, QStringLiteral("Error"));
+    QCOMPARE(rig.asked[0].owner, window);
+    QCOMPARE(rig.asked[0].ownerCaption, expected.caption);
 }
 
 // A help item shows its help window modally (`shown`), the About item its box under
@@ -159,6 +199,7 @@ inline void checkHelpItem(PlayerRig& rig, forms::Form* window, const QString& it
     if (!aboutTitle.isEmpty()) {
         QCOMPARE(rig.asked[0].title, aboutTitle);
         QCOMPARE(rig.asked[0].style, 64);
+        QCOMPARE(rig.asked[0].owner, window);
     }
     QVERIFY(rig.commands().isEmpty());
 }
@@ -173,8 +214,9 @@ inline void addExitRows() {
     QTest::newRow("File > Exit, No") << true << int(forms::AnswerNo);
 }
 
-// Asks `question` while a medium plays. Yes unloads the window; No puts the switch back and
-// leaves the caption and the playing medium alone. Nothing is sent to the control either way.
+// Asks `question` over the window while a medium plays. Yes unloads the window; No writes the
+// switch's property 1 True and leaves the caption and the playing medium alone. Nothing is sent
+// to the control either way.
 inline void checkExitQuestion(PlayerRig& rig, forms::Form* window, bool fromMenu, int answer,
                               const QString& question) {
     QPointer<forms::Form> alive(window);
@@ -183,6 +225,7 @@ inline void checkExitQuestion(PlayerRig& rig, forms::Form* window, bool fromMenu
     auto* exitSwitch = window->findChild<controls::SwitchControl*>(QStringLiteral("Tegosw1"));
     auto* media = window->findChild<controls::MultimediaControl*>(QStringLiteral("Tegomm1"));
     rig.spy->clear();
+    QVERIFY(!exitSwitch->value()); // as stored: property 1 false until an answer but Yes
 
     rig.answer = answer;
     if (fromMenu)
@@ -194,6 +237,7 @@ inline void checkExitQuestion(PlayerRig& rig, forms::Form* window, bool fromMenu
     QCOMPARE(rig.asked[0].text, question);
     QCOMPARE(rig.asked[0].style, 36);
     QCOMPARE(rig.asked[0].title, QStringLiteral("Exit"));
+    QCOMPARE(rig.asked[0].owner, window);
     QVERIFY(rig.commands().isEmpty());
     if (answer == forms::AnswerYes) {
         QVERIFY(!forms::find(name));

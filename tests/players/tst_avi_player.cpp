@@ -28,7 +28,7 @@ private slots:
     void cleanup();
 
     void firstShowing();
-    void stripIsDrawnOverThePicture();
+    void drawnInTheStoredOrder();
     void controlsStandWhereStored_data();
     void controlsStandWhereStored();
     void tabOrder();
@@ -104,12 +104,18 @@ void TestAviPlayer::firstShowing() {
     QCOMPARE(exitLabel->palette().color(QPalette::Window), QColor(192, 192, 192));
 }
 
-void TestAviPlayer::stripIsDrawnOverThePicture() {
+void TestAviPlayer::drawnInTheStoredOrder() {
     const QObjectList stack = window_->client()->children();
     QVERIFY(stack.indexOf(media()) > stack.indexOf(child<QLabel>("Image1")));
+    // The exit label, stored after the picture, lies over its corner: grey, not the picture's
+    // white.
+    auto* exitLabel = child<QLabel>("lblExit");
+    const QRect corner = exitLabel->geometry() & child<QLabel>("Image1")->geometry();
+    QVERIFY(!corner.isEmpty());
+    const QImage seen = window_->client()->grab().toImage();
+    QCOMPARE(seen.pixelColor(corner.topRight()), QColor(192, 192, 192));
     // Where the strip lies on the picture, the window shows the strip.
     const QRect strip = media()->geometry();
-    const QImage seen = window_->client()->grab().toImage();
     const QImage drawn = media()->grab().toImage();
     for (const QPoint& at : {QPoint(4, 4), QPoint(strip.width() / 2, strip.height() / 2)})
         QCOMPARE(seen.pixel(strip.topLeft() + at), drawn.pixel(at));
@@ -146,28 +152,36 @@ void TestAviPlayer::exitLabelsAccessKeyFocusesTheStrip() {
 
 void TestAviPlayer::menus_data() {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QStringList>("captions");
-    QTest::newRow("File") << "mnuFile" << QStringList{"&Open", "-", "&Exit"};
-    QTest::newRow("Help") << "mnuHelp" << QStringList{"&AVI Help", "A&bout"};
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("File") << "mnuFile"
+                          << QStringList{"mnuOpen=&Open", "mnuSep1=-", "mnuExit=&Exit"};
+    QTest::newRow("Help") << "mnuHelp" << QStringList{"mnuAVIHelp=&AVI Help", "mnuAbout=A&bout"};
 }
 
 void TestAviPlayer::menus() {
     QFETCH(QString, menu);
-    QFETCH(QStringList, captions);
-    QCOMPARE(menuCaptions(window_, menu), captions);
+    QFETCH(QStringList, entries);
+    QCOMPARE(drawnMenu(window_, menu), entries);
 }
 
 void TestAviPlayer::open_data() {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("good");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("a movie") << true << "OrvoAVI Movie Player - (Clip.avi)";
-    QTest::newRow("not a movie") << false << "OrvoAVI Movie Player - (No File is Loaded)";
+    const QString failed = QStringLiteral("OrvoAVI Movie Player - (No File is Loaded)");
+    QTest::newRow("a movie") << "Clip.avi" << true << "OrvoAVI Movie Player - (Clip.avi)";
+    QTest::newRow("not a movie") << "notes.avi" << false << failed;
+    QTest::newRow("no such file") << "Missing.avi" << false << failed;
 }
 
 void TestAviPlayer::open() {
+    QFETCH(QString, file);
     QFETCH(bool, good);
     QFETCH(QString, caption);
-    checkOpen(rig_, window_, good ? movie_ : broken_, QStringLiteral("AVIVideo"), caption, good);
+    checkOpen(rig_, window_,
+              {dir_.filePath(file), QStringLiteral("AVIVideo"),
+               QStringLiteral("All Files (*.*)| *.* | Movie AVI Files (*.avi)|*.avi"), caption,
+               good});
 }
 
 void TestAviPlayer::playedToTheEndIsLeftThere() {

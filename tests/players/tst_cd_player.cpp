@@ -128,15 +128,16 @@ void TestCdPlayer::tabOrder() {
 
 void TestCdPlayer::menus_data() {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QStringList>("captions");
-    QTest::newRow("File") << "mnuFile" << QStringList{"-", "&Exit"};
-    QTest::newRow("Help") << "mnuHelp" << QStringList{"&CD Help", "&About"};
+    QTest::addColumn<QStringList>("entries");
+    // The separator line is drawn above Exit although it comes first.
+    QTest::newRow("File") << "mnuFile" << QStringList{"mnuSep1=-", "mnuExit=&Exit"};
+    QTest::newRow("Help") << "mnuHelp" << QStringList{"mnuCDHelp=&CD Help", "mnuAbout=&About"};
 }
 
 void TestCdPlayer::menus() {
     QFETCH(QString, menu);
-    QFETCH(QStringList, captions);
-    QCOMPARE(menuCaptions(window_, menu), captions);
+    QFETCH(QStringList, entries);
+    QCOMPARE(drawnMenu(window_, menu), entries);
 }
 
 void TestCdPlayer::loadWithNoDiscReportsNothing() {

@@ -145,28 +145,35 @@ void TestMidiPlayer::tabOrder() {
 
 void TestMidiPlayer::menus_data() {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QStringList>("captions");
-    QTest::newRow("File") << "mnuFile" << QStringList{"&Open", "-", "&Exit"};
-    QTest::newRow("Help") << "mnuHelp" << QStringList{"&MIDI Help", "&About"};
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("File") << "mnuFile"
+                          << QStringList{"mnuOpen=&Open", "mnuSep1=-", "mnuExit=&Exit"};
+    QTest::newRow("Help") << "mnuHelp" << QStringList{"mnuAVIHelp=&MIDI Help", "mnuAbout=&About"};
 }
 
 void TestMidiPlayer::menus() {
     QFETCH(QString, menu);
-    QFETCH(QStringList, captions);
-    QCOMPARE(menuCaptions(window_, menu), captions);
+    QFETCH(QStringList, entries);
+    QCOMPARE(drawnMenu(window_, menu), entries);
 }
 
 void TestMidiPlayer::open_data() {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("good");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("a MIDI file") << true << "The MIDI Program -(Song.mid)";
-    QTest::newRow("not a MIDI file") << false << "OrvoMIDI Program - (No File is Loaded)";
+    const QString failed = QStringLiteral("OrvoMIDI Program - (No File is Loaded)");
+    QTest::newRow("a MIDI file") << "Song.mid" << true << "The MIDI Program -(Song.mid)";
+    QTest::newRow("not a MIDI file") << "notes.mid" << false << failed;
+    QTest::newRow("no such file") << "Missing.mid" << false << failed;
 }
 
 void TestMidiPlayer::open() {
+    QFETCH(QString, file);
     QFETCH(bool, good);
     QFETCH(QString, caption);
-    checkOpen(rig_, window_, good ? song_ : broken_, QStringLiteral("Sequencer"), caption, good);
+    checkOpen(rig_, window_,
+              {dir_.filePath(file), QStringLiteral("Sequencer"),
+               QStringLiteral("All Files (*.*) | *.* |MIDI Files (*.*)|*.MID"), caption, good});
 }
 
 void TestMidiPlayer::playedToTheEndGoesBackToTheStart() {

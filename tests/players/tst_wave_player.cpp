@@ -1,6 +1,7 @@
-// The wave player end to end: its stored look, File > Open, the buttons, the position box, the
-// rewind at the end and the exit question, with the dialog and message boxes answered and the
-// engine on its manual clock.
+// The wave player end to end: its stored look and menus, File > Open, the buttons, the position
+// box, the rewind at the end, the help items and the exit question, with the dialog and message
+// boxes answered and the engine on its manual clock.
+#include "controls/push3d.h"
 #include "player_rig.h"
 #include "players/wave_player_window.h"
 #include "support/wav_writer.h"
@@ -27,11 +28,17 @@ private slots:
     void firstShowing();
     void controlsStandWhereStored_data();
     void controlsStandWhereStored();
+    void tabOrder();
+    void menus_data();
+    void menus();
     void openSucceedsThenFailsThenSucceeds();
     void cancelledDialogChangesNothing();
+    void buttonsSendTheirCommandsEvenWithNothingOpen_data();
     void buttonsSendTheirCommandsEvenWithNothingOpen();
     void playsToTheEndAndRewinds();
     void positionBoxShowsPlayedTime();
+    void helpItems_data();
+    void helpItems();
     void exitQuestion_data();
     void exitQuestion();
     void closingTheFrameAsksNothing();
@@ -85,8 +92,18 @@ void TestWavePlayer::firstShowing() {
     QCOMPARE(media->updateInterval(), 250);
     // The hidden control takes no focus: the switch comes first.
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("Tegosw1"));
-    QCOMPARE(child<QLabel>("lblFileLoad")->palette().color(QPalette::WindowText),
-             QColor(255, 0, 0));
+    auto* fileLoaded = child<QLabel>("lblFileLoad");
+    QCOMPARE(fileLoaded->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    const QFont font = fileLoaded->font();
+    QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(font.pointSizeF(), 13.5);
+    QCOMPARE(font.weight(), QFont::Normal);
+    QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+    for (const char* name : {"cmdPlay", "cmdStop", "cmdPause"}) {
+        auto* button = child<controls::Push3D>(name);
+        QCOMPARE(button->bevelWidth(), 4);
+        QCOMPARE(button->font(), window_->client()->font()); // the window's own
+    }
 }
 
 void TestWavePlayer::controlsStandWhereStored_data() {
@@ -116,23 +133,38 @@ void TestWavePlayer::controlsStandWhereStored() {
         QCOMPARE(window_->findChild<QWidget*>(name)->property("text").toString(), caption);
 }
 
+void TestWavePlayer::tabOrder() {
+    // The hidden control and the labels take no focus.
+    QCOMPARE(tabStops(child<QWidget>("Tegosw1")),
+             (QStringList{"Tegosw1", "cmdPlay", "cmdStop", "cmdPause"}));
+}
+
+void TestWavePlayer::menus_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("File") << "mnuFile" << QStringList{"mnuOpen=&Open", "muSep1=-", "mnuExit=E&xit"};
+    QTest::newRow("Help") << "mnuHelp" << QStringList{"mnuWavHelp=&Wav Help", "mnuAbout=&About"};
+}
+
+void TestWavePlayer::menus() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, entries);
+    QCOMPARE(drawnMenu(window_, menu), entries);
+}
+
 void TestWavePlayer::openSucceedsThenFailsThenSucceeds() {
+    const QString filter = QStringLiteral("All Files (*.*) | *.* |Wav Files (*.wav)|*.wav");
     QLabel* loaded = child<QLabel>("lblFileLoad");
-    rig_.chosen = tone_;
-    window_->menuEntry("mnuOpen")->trigger();
-    QCOMPARE(window_->windowTitle(), QStringLiteral("OrvoMedia Wave Player - (") + tone_ + ")");
+    checkOpen(rig_, window_,
+              {tone_, QStringLiteral("WaveAudio"), filter,
+               QStringLiteral("OrvoMedia Wave Player - (") + tone_ + ")", true});
     QVERIFY(child<QWidget>("cmdPlay")->isEnabled() && child<QWidget>("cmdStop")->isEnabled());
     QVERIFY(loaded->isVisible());
-    QVERIFY(rig_.asked.isEmpty());
-    QCOMPARE(rig_.commands(), QStringList{"Open"});
 
-    rig_.chosen = broken_;
-    window_->menuEntry("mnuOpen")->trigger();
-    QCOMPARE(window_->windowTitle(), QStringLiteral("OrvoMedia Wave Player - (No File is loaded)"));
-    QCOMPARE(rig_.asked.size(), 1);
-    QCOMPARE(rig_.asked[0].text, QStringLiteral("Can't open ") + broken_);
-    QCOMPARE(rig_.asked[0].style, 16);
-    QCOMPARE(rig_.asked[0].title, QStringLiteral("Error"));
+    rig_.reset(child<MultimediaControl>("Tegomm1"));
+    checkOpen(rig_, window_,
+              {broken_, QStringLiteral("WaveAudio"), filter,
+               QStringLiteral("OrvoMedia Wave Player - (No File is loaded)"), false});
     QVERIFY(!child<QWidget>("cmdPlay")->isEnabled() && !child<QWidget>("cmdStop")->isEnabled());
     QVERIFY(child<QWidget>("cmdPause")->isEnabled());
     QVERIFY(!loaded->isVisible()); // no longer asks for a click on a disabled Play
@@ -159,10 +191,33 @@ void TestWavePlayer::cancelledDialogChangesNothing() {
     QVERIFY(child<MultimediaControl>("Tegomm1")->fileName().isEmpty());
 }
 
+void TestWavePlayer::buttonsSendTheirCommandsEvenWithNothingOpen_data() {
+    QTest::addColumn<int>("key"); // pressed on the focused button; 0: a mouse click
+    QTest::addColumn<QStringList>("sent");
+    const QStringList all{"Play", "Stop", "Pause"};
+    QTest::newRow("mouse") << 0 << all;
+    QTest::newRow("Space") << int(Qt::Key_Space) << all;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << all;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << all;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << QStringList{};
+}
+
 void TestWavePlayer::buttonsSendTheirCommandsEvenWithNothingOpen() {
-    for (const char* name : {"cmdPlay", "cmdStop", "cmdPause"})
-        QTest::mouseClick(child<QWidget>(name), Qt::LeftButton);
-    QCOMPARE(rig_.commands(), (QStringList{"Play", "Stop", "Pause"}));
+    QFETCH(int, key);
+    QFETCH(QStringList, sent);
+    for (const char* name : {"cmdPlay", "cmdStop", "cmdPause"}) {
+        QWidget* button = child<QWidget>(name);
+        if (key == 0) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            continue;
+        }
+        button->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const auto modifier = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        // Through the window, as typed: it reaches whatever has the focus.
+        QTest::keyClick(window_->windowHandle(), Qt::Key(key), modifier);
+    }
+    QCOMPARE(rig_.commands(), sent);
     QCOMPARE(window_->windowTitle(), kStoredCaption);
     QVERIFY(rig_.asked.isEmpty());
     QVERIFY(!child<QLabel>("lblFileLoad")->isVisible());
@@ -200,6 +255,25 @@ void TestWavePlayer::positionBoxShowsPlayedTime() {
     rig_.clock->advance(4000);
     QCoreApplication::processEvents();
     QCOMPARE(child<QLabel>("lblPosition")->text(), QStringLiteral(" 250"));
+}
+
+void TestWavePlayer::helpItems_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window"); // shown modally
+    QTest::addColumn<QString>("aboutTitle");
+    QTest::newRow("Wav Help") << "mnuWavHelp"
+                              << "frmHWAV"
+                              << "";
+    QTest::newRow("About") << "mnuAbout"
+                           << "" << QStringLiteral(" About the OrviWAV Module");
+}
+
+void TestWavePlayer::helpItems() {
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    QFETCH(QString, aboutTitle);
+    checkHelpItem(rig_, window_, item, window, aboutTitle);
+    QCOMPARE(window_->windowTitle(), kStoredCaption);
 }
 
 void TestWavePlayer::exitQuestion_data() {
