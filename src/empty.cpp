@@ -1,1 +1,0 @@
-// Stands in for an area that has no sources yet.
