@@ -34,7 +34,8 @@ void PlayFeed::release() {
     command_ = Command::Quit;
     wake_.notify_all();
     wakeProducer();
-    if (!producer_.joinable() || settle(lock, [this] { return exited_; })) {
+    // Found stuck in this very call already: not waited for again.
+    if (!producer_.joinable() || (!stuckInSameCall() && settle(lock, [this] { return exited_; }))) {
         lock.unlock();
         if (producer_.joinable())
             producer_.join();
@@ -74,18 +75,27 @@ void PlayFeed::unpark() {
     wake_.notify_all();
 }
 
+// Under mutex_.
+bool PlayFeed::stuckInSameCall() const {
+    return stuckCall_ != 0 && callStarted_.load(std::memory_order_acquire) == stuckCall_;
+}
+
 // Waits on progress_ until `ready`; false once the producer has spent kStuckMs in one device
-// call. Outside a device call the producer never blocks, so it is merely slow.
+// call, counted from the wait's start at the earliest. Outside a device call the producer never
+// blocks, so it is merely slow.
 template <typename Ready> bool PlayFeed::settle(std::unique_lock<std::mutex>& lock, Ready ready) {
     const auto limit = std::chrono::milliseconds(kStuckMs);
+    const auto entered = SteadyClock::now();
     while (!ready()) {
         const auto now = SteadyClock::now();
         auto until = now + limit;
         if (const std::int64_t started = callStarted_.load(std::memory_order_acquire)) {
-            const SteadyClock::time_point since{SteadyClock::duration(started)};
-            if (now - since >= limit)
+            until = std::max(SteadyClock::time_point(SteadyClock::duration(started)), entered) +
+                    limit;
+            if (now >= until) {
+                stuckCall_ = started;
                 return false;
-            until = since + limit;
+            }
         }
         progress_.wait_until(lock, until);
     }
@@ -170,6 +180,8 @@ void PlayFeed::awaitProducer(int frames) {
     if (needed > 0 && ring_.available() > needed)
         return;
     std::unique_lock lock(mutex_);
+    if (stuckInSameCall())
+        return; // an underrun, not another wait
     const std::uint64_t rendered = renders_.load(std::memory_order_acquire);
     kick_ = true;
     wakeProducer();

@@ -23,7 +23,8 @@ namespace media {
 // Threads: members are called on the owner's thread, except render() (the output's thread) and
 // playedFrames() (any). park() stops the producer touching the device and the ring; seekTo()
 // and beginPlay() need the producer parked and the output paused. No wait on the producer
-// lasts much longer than kStuckMs: a producer caught that long in one device call is stuck.
+// lasts much longer than kStuckMs: a producer caught that long in one device call is stuck,
+// and releasing the feed right after a park found it so does not wait again.
 //
 // Ownership: the feed owns the device. The handle's release joins the producer and frees both;
 // a producer stuck in the device is left to free them itself once the call returns, and never
@@ -66,7 +67,7 @@ public:
     int readError() const;
 
     void render(std::int16_t* out, int frames) noexcept override;
-    // Bounded like park(): returns at once while the producer is stuck.
+    // Bounded like park(); at once while a call already found stuck goes on.
     void awaitProducer(int frames) override;
 
 private:
@@ -91,6 +92,7 @@ private:
     template <typename Call> int inDevice(Call call);
     void wakeProducer() noexcept;
     template <typename Ready> bool settle(std::unique_lock<std::mutex>& lock, Ready ready);
+    bool stuckInSameCall() const; // the call a wait last gave up on goes on
 
     std::unique_ptr<Device> device_;
     PlayedClock played_;
@@ -114,6 +116,7 @@ private:
     bool seekPending_ = false;
     std::int64_t seekFrame_ = 0;
     std::uint64_t handledRenders_ = 0;
+    std::int64_t stuckCall_ = 0; // callStarted_ of the call a wait last gave up on
 
     // Changes whenever the producer has something to do; the idle producer waits on it.
     std::atomic<std::uint32_t> need_{0};
