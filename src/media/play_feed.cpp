@@ -61,10 +61,20 @@ std::int64_t PlayFeed::playedFrames() const {
 }
 
 bool PlayFeed::park() {
-    std::unique_lock lock(mutex_);
+    requestPark();
+    return awaitPark();
+}
+
+void PlayFeed::requestPark() {
+    std::lock_guard lock(mutex_);
     command_ = Command::Park;
+    parkAsked_ = SteadyClock::now().time_since_epoch().count();
     wakeProducer();
-    return settle(lock, [this] { return parked_; });
+}
+
+bool PlayFeed::awaitPark() {
+    std::unique_lock lock(mutex_);
+    return settle(lock, [this] { return parked_; }, parkAsked_);
 }
 
 void PlayFeed::unpark() {
@@ -81,11 +91,13 @@ bool PlayFeed::stuckInSameCall() const {
 }
 
 // Waits on progress_ until `ready`; false once the producer has spent kStuckMs in one device
-// call, counted from the wait's start at the earliest. Outside a device call the producer never
-// blocks, so it is merely slow.
-template <typename Ready> bool PlayFeed::settle(std::unique_lock<std::mutex>& lock, Ready ready) {
+// call, counted from `since` (steady ticks; 0: now) at the earliest. Outside a device call the
+// producer never blocks, so it is merely slow.
+template <typename Ready>
+bool PlayFeed::settle(std::unique_lock<std::mutex>& lock, Ready ready, std::int64_t since) {
     const auto limit = std::chrono::milliseconds(kStuckMs);
-    const auto entered = SteadyClock::now();
+    const auto entered =
+        since != 0 ? SteadyClock::time_point(SteadyClock::duration(since)) : SteadyClock::now();
     while (!ready()) {
         const auto now = SteadyClock::now();
         auto until = now + limit;

@@ -54,6 +54,10 @@ public:
 
     // Returns true once the producer has stopped; false when it is stuck in the device.
     bool park();
+    // park() in two halves, so that the owner can do other work while the producer stops;
+    // the bound counts from the request.
+    void requestPark();
+    bool awaitPark();
     void unpark();
 
     // Parked and paused: empties the ring; the device is read, and the clock runs, from `frame`.
@@ -91,7 +95,8 @@ private:
     bool countStatus(std::int64_t frames) noexcept; // true when a notice fell due
     template <typename Call> int inDevice(Call call);
     void wakeProducer() noexcept;
-    template <typename Ready> bool settle(std::unique_lock<std::mutex>& lock, Ready ready);
+    template <typename Ready>
+    bool settle(std::unique_lock<std::mutex>& lock, Ready ready, std::int64_t since = 0);
     bool stuckInSameCall() const; // the call a wait last gave up on goes on
 
     std::unique_ptr<Device> device_;
@@ -117,6 +122,7 @@ private:
     std::int64_t seekFrame_ = 0;
     std::uint64_t handledRenders_ = 0;
     std::int64_t stuckCall_ = 0; // callStarted_ of the call a wait last gave up on
+    std::int64_t parkAsked_ = 0; // steady_clock ticks of the last requestPark()
 
     // Changes whenever the producer has something to do; the idle producer waits on it.
     std::atomic<std::uint32_t> need_{0};

@@ -247,13 +247,16 @@ void Transport::close() {
     if (d->state == State::NotOpen)
         return;
     d->output->pause();
-    // A stuck producer is not waited for again; Close still reaches the device, so that what
-    // it holds of the owner's thread is let go here.
+    // The output closes while the producer makes its way to its park, so that the two waits
+    // overlap. A stuck producer is not waited for again; Close still reaches the device, so
+    // that what it holds of the owner's thread is let go here.
     if (!d->stuck)
-        d->feed->park();
+        d->feed->requestPark();
+    d->output->close();
+    if (!d->stuck)
+        d->feed->awaitPark();
     d->device->transition(Device::Transition::Close, d->played());
     d->session.fetch_add(1);
-    d->output->close();
     d->feed.reset(); // joins the producer, or leaves a stuck one to free the device
     d->output.reset();
     d->device = nullptr;
