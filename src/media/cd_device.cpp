@@ -186,8 +186,8 @@ int CdDevice::fillSector() {
     const Track& track = tracks_[trackAt(frame_)];
     const std::int64_t into = frame_ - track.startFrame;
     const auto sector = std::int32_t(track.firstSector + into / kSectorFrames);
-    const bool read = paranoia_ ? readCorrected(sector)
-                                : cdio_cddap_read(drive_, sector_.data(), sector, 1) == 1;
+    const bool read =
+        paranoia_ ? readCorrected(sector) : cdio_cddap_read(drive_, sector_.data(), sector, 1) == 1;
     if (!read) {
         nextSector_ = -1;
         return cdio_get_media_changed(cdio_) == 1 ? int(DiscGone) : int(ReadFailed);

@@ -74,7 +74,8 @@ void PlayFeed::requestPark() {
 
 bool PlayFeed::awaitPark() {
     std::unique_lock lock(mutex_);
-    return settle(lock, [this] { return parked_; }, parkAsked_);
+    const auto parked = [this] { return parked_; };
+    return settle(lock, parked, parkAsked_);
 }
 
 void PlayFeed::unpark() {
@@ -102,8 +103,8 @@ bool PlayFeed::settle(std::unique_lock<std::mutex>& lock, Ready ready, std::int6
         const auto now = SteadyClock::now();
         auto until = now + limit;
         if (const std::int64_t started = callStarted_.load(std::memory_order_acquire)) {
-            until = std::max(SteadyClock::time_point(SteadyClock::duration(started)), entered) +
-                    limit;
+            until =
+                std::max(SteadyClock::time_point(SteadyClock::duration(started)), entered) + limit;
             if (now >= until) {
                 stuckCall_ = started;
                 return false;

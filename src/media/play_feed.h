@@ -49,8 +49,8 @@ public:
     void start(); // once, after the device has been given the clock
 
     Device& device() const;
-    const Clock& clock() const;          // frames at the output; lives as long as the device
-    std::int64_t playedFrames() const;   // frames; any thread
+    const Clock& clock() const;        // frames at the output; lives as long as the device
+    std::int64_t playedFrames() const; // frames; any thread
 
     // Returns true once the producer has stopped; false when it is stuck in the device.
     bool park();
@@ -104,8 +104,8 @@ private:
     const Notices notices_;
     const int channels_;
     const int rate_;
-    const std::int64_t length_;      // frames
-    const std::size_t lowWater_;     // samples: below this render() wakes the producer
+    const std::int64_t length_;  // frames
+    const std::size_t lowWater_; // samples: below this render() wakes the producer
     SampleRing ring_;
     std::vector<std::int16_t> staging_;
 

@@ -232,14 +232,16 @@ int Transport::pause() {
 int Transport::prev() {
     if (d->state == State::NotOpen)
         return NotOpen;
-    const bool moved = d->seekTo([this](std::int64_t frame) { return d->device->prevFrame(frame); });
+    const bool moved =
+        d->seekTo([this](std::int64_t frame) { return d->device->prevFrame(frame); });
     return moved ? NoError : ReadFailed;
 }
 
 int Transport::next() {
     if (d->state == State::NotOpen)
         return NotOpen;
-    const bool moved = d->seekTo([this](std::int64_t frame) { return d->device->nextFrame(frame); });
+    const bool moved =
+        d->seekTo([this](std::int64_t frame) { return d->device->nextFrame(frame); });
     return moved ? NoError : ReadFailed;
 }
 

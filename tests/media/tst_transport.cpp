@@ -71,9 +71,15 @@ struct Gate {
         change();
         changed.notify_all();
     }
-    void arm() { change([this] { armed = true; }); }
-    void release() { change([this] { open = true; }); }
-    bool awaitStuck() { return await([this] { return stuckAt >= 0; }); }
+    void arm() {
+        change([this] { armed = true; });
+    }
+    void release() {
+        change([this] { open = true; });
+    }
+    bool awaitStuck() {
+        return await([this] { return stuckAt >= 0; });
+    }
 };
 
 // A generated medium whose reads hang at an armed gate until it opens, as a drive or a reader
