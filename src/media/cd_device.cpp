@@ -65,7 +65,7 @@ int CdDevice::open(const std::string& path) {
     if (!error)
         error = readTableOfContents();
     if (!error)
-        error = openReader();
+        error = openReader(!path.empty());
     if (error) {
         closeAll();
         return error;
@@ -88,6 +88,8 @@ int CdDevice::openImage(const std::string& path) {
     // libcdio would quietly drop a part sector: the image is damaged.
     if (size % kSectorBytes != 0)
         return ImageSizeNotSectors;
+    // libcdio leaks a few bytes of its own when it refuses a cue sheet with an unknown FILE
+    // type; nothing of ours is lost.
     cdio_ = cdio_open(path.c_str(), DRIVER_BINCUE);
     return cdio_ ? 0 : BadImage;
 }
@@ -101,33 +103,40 @@ int CdDevice::openDrive() {
     return cdio_ ? 0 : NoDrive;
 }
 
+// Every track, data tracks too, must lie inside the disc, each after the one before: readers
+// handed anything else can loop for ever.
 int CdDevice::readTableOfContents() {
     const track_t first = cdio_get_first_track_num(cdio_);
     const track_t count = cdio_get_num_tracks(cdio_);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
         return NoDisc;
     const lsn_t leadOut = cdio_get_track_lsn(cdio_, CDIO_CDROM_LEADOUT_TRACK);
+    lsn_t previousLast = -1;
     for (track_t t = first; t < first + count; ++t) {
-        if (cdio_get_track_format(cdio_, t) != TRACK_FORMAT_AUDIO)
-            continue;
         const lsn_t start = cdio_get_track_lsn(cdio_, t);
         const lsn_t last = cdio_get_track_last_lsn(cdio_, t);
-        if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || start < 0 || last < start ||
-            last >= leadOut)
+        if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || start <= previousLast ||
+            last < start || leadOut == CDIO_INVALID_LSN || last >= leadOut)
             return BadTableOfContents;
+        previousLast = last;
+        if (cdio_get_track_format(cdio_, t) != TRACK_FORMAT_AUDIO)
+            continue;
         tracks_.push_back({start, std::int64_t(last - start) + 1, length_});
         length_ += tracks_.back().sectors * kSectorFrames;
     }
     return tracks_.empty() ? NoAudioTrack : 0;
 }
 
-int CdDevice::openReader() {
+int CdDevice::openReader(bool image) {
     drive_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
     if (!drive_ || cdio_cddap_open(drive_) != 0)
         return CdReaderFailed;
     // Audio sectors are little-endian on every disc; left to guess from the samples, the
     // reader can take quiet or odd music for big-endian and swap it.
     drive_->bigendianp = 0;
+    // An image has no scratches for paranoia to correct: it is read plainly.
+    if (image)
+        return 0;
     paranoia_ = cdio_paranoia_init(drive_);
     if (!paranoia_)
         return CdReaderFailed;
@@ -177,21 +186,29 @@ int CdDevice::fillSector() {
     const Track& track = tracks_[trackAt(frame_)];
     const std::int64_t into = frame_ - track.startFrame;
     const auto sector = std::int32_t(track.firstSector + into / kSectorFrames);
-    if (sector != nextSector_)
-        cdio_paranoia_seek(paranoia_, sector, SEEK_SET);
-    // Paranoia retries for ever on a sector that is gone (a disc taken out, an image cut
-    // short): one plain read first tells whether it is there at all.
-    const std::int16_t* samples = nullptr;
-    if (cdio_cddap_read(drive_, probe_.data(), sector, 1) == 1)
-        samples = cdio_paranoia_read_limited(paranoia_, nullptr, kRetries);
-    if (!samples) {
+    const bool read =
+        paranoia_ ? readCorrected(sector) : cdio_cddap_read(drive_, sector_.data(), sector, 1) == 1;
+    if (!read) {
         nextSector_ = -1;
         return cdio_get_media_changed(cdio_) == 1 ? int(DiscGone) : int(ReadFailed);
     }
-    std::memcpy(sector_.data(), samples, kSectorBytes);
     nextSector_ = sector + 1;
     sectorFrom_ = int(into % kSectorFrames);
     return 0;
+}
+
+bool CdDevice::readCorrected(std::int32_t sector) {
+    if (sector != nextSector_)
+        cdio_paranoia_seek(paranoia_, sector, SEEK_SET);
+    // Paranoia retries for ever on a sector that is gone (a disc taken out): one plain read
+    // first tells whether it is there at all.
+    if (cdio_cddap_read(drive_, probe_.data(), sector, 1) != 1)
+        return false;
+    const std::int16_t* samples = cdio_paranoia_read_limited(paranoia_, nullptr, kRetries);
+    if (!samples)
+        return false;
+    std::memcpy(sector_.data(), samples, kSectorBytes);
+    return true;
 }
 
 int CdDevice::read(std::int16_t* out, int frames) {

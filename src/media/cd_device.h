@@ -15,7 +15,8 @@ namespace media {
 
 // The "CDAudio" device: the audio tracks of the disc in the system's default drive (or of a
 // BIN/CUE image, as a drive), one after another as one medium of 44100 Hz stereo. Data tracks
-// are left out. Sectors are read through libcdio-paranoia.
+// are left out. A drive's sectors are read through libcdio-paranoia, an image's plainly. The
+// table of contents is checked: every track inside the disc, in ascending order, none overlapping.
 //
 // Threads and call order as for every Device: open() on the owner's thread, seek() and read()
 // on the producer thread; prevFrame() and nextFrame() only read what open() found.
@@ -53,10 +54,11 @@ private:
     int openImage(const std::string& path);
     int openDrive();
     int readTableOfContents();
-    int openReader();
+    int openReader(bool image);
     void closeAll();
     std::size_t trackAt(std::int64_t frame) const;
     int fillSector();
+    bool readCorrected(std::int32_t sector); // paranoia into sector_
 
     CdIo_t* cdio_ = nullptr;
     cdrom_drive_t* drive_ = nullptr;
@@ -66,7 +68,7 @@ private:
 
     // Producer thread only.
     std::int64_t frame_ = 0;       // frames: the next one read() gives
-    std::int32_t nextSector_ = -1; // lsn paranoia reads next without a seek
+    std::int32_t nextSector_ = -1; // lsn read next without a seek
     std::array<std::int16_t, 2 * kSectorFrames> sector_{};
     std::array<char, 2 * 2 * kSectorFrames> probe_{};
     int sectorFrom_ = kSectorFrames; // frames of sector_ already given out

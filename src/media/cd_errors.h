@@ -10,7 +10,7 @@ enum CdError : int {
     BadImage = 63,            // a .cue libcdio cannot read
     ImageDataMissing = 64,    // no .bin beside the .cue, with its base name
     ImageSizeNotSectors = 65, // the .bin is not a whole number of 2352-byte sectors
-    BadTableOfContents = 66,  // a track that starts or ends outside the disc
+    BadTableOfContents = 66,  // a track outside the disc, or tracks out of order or overlapping
     CdReaderFailed = 67,      // the audio reader (cdda/paranoia) could not be set up
     DiscGone = 68,            // the disc was taken out while playing
     // 69-79 free.

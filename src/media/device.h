@@ -14,8 +14,9 @@ class Clock;
 // transport's states.
 //
 // Threads: open() and the transport hooks are called on the owner's thread before the producer
-// starts or while it is parked. seek() and read() are called on the producer thread only.
-// The device is destroyed after the producer has been joined.
+// starts or while it is parked; only Close may come while a seek() or read() is stuck. seek()
+// and read() are called on the producer thread only. The device is destroyed after the
+// producer has stopped with it: on the producer thread when a stuck call outlived the close.
 class Device {
 public:
     virtual ~Device() = default;

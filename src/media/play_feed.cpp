@@ -9,31 +9,73 @@ namespace media {
 namespace {
 constexpr int kChunkFrames = 4096;         // frames per device read
 constexpr std::size_t kRingFrames = 32768; // frames read ahead, ~0.7 s at 48 kHz
-constexpr auto kRefillPeriod = std::chrono::milliseconds(5);
+using SteadyClock = std::chrono::steady_clock;
 } // namespace
 
-PlayFeed::PlayFeed(Device& device, std::atomic<std::int64_t>& played, Notices notices)
-    : device_(device), played_(played), notices_(std::move(notices)),
-      channels_(device.format().channels), rate_(device.format().sampleRate),
-      length_(std::max<std::int64_t>(device.lengthFrames(), 0)), ring_(kRingFrames * channels_),
-      staging_(std::size_t(kChunkFrames) * channels_) {
-    producer_ = std::thread(&PlayFeed::produce, this);
+PlayFeed::Handle PlayFeed::make(std::unique_ptr<Device> device, Notices notices) {
+    return Handle(new PlayFeed(std::move(device), std::move(notices)));
 }
 
-PlayFeed::~PlayFeed() {
-    {
-        std::lock_guard lock(mutex_);
-        command_ = Command::Quit;
-    }
-    wake_.notify_all();
-    producer_.join();
+PlayFeed::PlayFeed(std::unique_ptr<Device> device, Notices notices)
+    : device_(std::move(device)), notices_(std::move(notices)),
+      channels_(device_->format().channels), rate_(device_->format().sampleRate),
+      length_(std::max<std::int64_t>(device_->lengthFrames(), 0)),
+      lowWater_(kRingFrames / 2 * std::size_t(channels_)), ring_(kRingFrames * channels_),
+      staging_(std::size_t(kChunkFrames) * channels_) {}
+
+void PlayFeed::start() {
+    producer_ = std::thread(&PlayFeed::run, this);
 }
 
-void PlayFeed::park() {
+PlayFeed::~PlayFeed() = default;
+
+void PlayFeed::release() {
     std::unique_lock lock(mutex_);
-    command_ = Command::Park;
+    command_ = Command::Quit;
     wake_.notify_all();
-    progress_.wait(lock, [this] { return parked_; });
+    wakeProducer();
+    // Found stuck in this very call already: not waited for again.
+    if (!producer_.joinable() || (!stuckInSameCall() && settle(lock, [this] { return exited_; }))) {
+        lock.unlock();
+        if (producer_.joinable())
+            producer_.join();
+        delete this;
+        return;
+    }
+    // Stuck in the device: the producer frees the feed when the call returns. Detached under
+    // the lock, so the producer cannot free the thread object before.
+    producer_.detach();
+    orphaned_ = true;
+}
+
+Device& PlayFeed::device() const {
+    return *device_;
+}
+
+const Clock& PlayFeed::clock() const {
+    return played_;
+}
+
+std::int64_t PlayFeed::playedFrames() const {
+    return played_.frames.load();
+}
+
+bool PlayFeed::park() {
+    requestPark();
+    return awaitPark();
+}
+
+void PlayFeed::requestPark() {
+    std::lock_guard lock(mutex_);
+    command_ = Command::Park;
+    parkAsked_ = SteadyClock::now().time_since_epoch().count();
+    wakeProducer();
+}
+
+bool PlayFeed::awaitPark() {
+    std::unique_lock lock(mutex_);
+    const auto parked = [this] { return parked_; };
+    return settle(lock, parked, parkAsked_);
 }
 
 void PlayFeed::unpark() {
@@ -44,12 +86,41 @@ void PlayFeed::unpark() {
     wake_.notify_all();
 }
 
+// Under mutex_.
+bool PlayFeed::stuckInSameCall() const {
+    return stuckCall_ != 0 && callStarted_.load(std::memory_order_acquire) == stuckCall_;
+}
+
+// Waits on progress_ until `ready`; false once the producer has spent kStuckMs in one device
+// call, counted from `since` (steady ticks; 0: now) at the earliest. Outside a device call the
+// producer never blocks, so it is merely slow.
+template <typename Ready>
+bool PlayFeed::settle(std::unique_lock<std::mutex>& lock, Ready ready, std::int64_t since) {
+    const auto limit = std::chrono::milliseconds(kStuckMs);
+    const auto entered =
+        since != 0 ? SteadyClock::time_point(SteadyClock::duration(since)) : SteadyClock::now();
+    while (!ready()) {
+        const auto now = SteadyClock::now();
+        auto until = now + limit;
+        if (const std::int64_t started = callStarted_.load(std::memory_order_acquire)) {
+            until =
+                std::max(SteadyClock::time_point(SteadyClock::duration(started)), entered) + limit;
+            if (now >= until) {
+                stuckCall_ = started;
+                return false;
+            }
+        }
+        progress_.wait_until(lock, until);
+    }
+    return true;
+}
+
 void PlayFeed::seekTo(std::int64_t frame) {
     std::lock_guard lock(mutex_);
     ring_.reset();
     seekPending_ = true;
     seekFrame_ = std::clamp<std::int64_t>(frame, 0, length_);
-    played_.store(seekFrame_);
+    played_.frames.store(seekFrame_);
     ended_.store(false);
     error_.store(0);
     beginPlay();
@@ -71,34 +142,47 @@ int PlayFeed::readError() const {
     return error_.load();
 }
 
+void PlayFeed::wakeProducer() noexcept {
+    // A futex wake, and only when the producer waits: no lock, no allocation.
+    need_.fetch_add(1, std::memory_order_release);
+    need_.notify_one();
+}
+
 void PlayFeed::render(std::int16_t* out, int frames) noexcept {
     const std::size_t wanted = std::size_t(frames) * channels_;
     const std::size_t got = ring_.pop(out, wanted);
     std::fill(out + got, out + wanted, std::int16_t(0));
+    bool notice = false;
     if (got > 0) {
         const std::int64_t n = std::int64_t(got) / channels_;
-        played_.fetch_add(n);
-        countStatus(n);
+        played_.frames.fetch_add(n);
+        notice = countStatus(n);
     }
+    const bool ended = ended_.load(std::memory_order_acquire);
+    const std::size_t left = ring_.available();
     // The producer pushes everything before it flags the end, so an empty ring then means
     // every frame it read has been played.
-    if (!endNoticed_ && ended_.load(std::memory_order_acquire) && ring_.available() == 0) {
+    if (!endNoticed_ && ended && left == 0) {
         endNoticed_ = true;
         endDue_.store(true, std::memory_order_release);
+        notice = true;
     }
     renders_.fetch_add(1, std::memory_order_release);
+    if (notice || (!ended && left < lowWater_))
+        wakeProducer();
 }
 
-void PlayFeed::countStatus(std::int64_t frames) noexcept {
+bool PlayFeed::countStatus(std::int64_t frames) noexcept {
     sincePlay_ += frames;
     const int interval = intervalMs_.load(std::memory_order_relaxed);
     if (interval <= 0)
-        return;
+        return false;
     const std::int64_t due = framesToMs(sincePlay_, rate_) / interval;
-    if (due > statusesSent_) {
-        statusDue_.fetch_add(int(due - statusesSent_), std::memory_order_release);
-        statusesSent_ = due;
-    }
+    if (due <= statusesSent_)
+        return false;
+    statusDue_.fetch_add(int(due - statusesSent_), std::memory_order_release);
+    statusesSent_ = due;
+    return true;
 }
 
 void PlayFeed::awaitProducer(int frames) {
@@ -109,19 +193,31 @@ void PlayFeed::awaitProducer(int frames) {
     if (needed > 0 && ring_.available() > needed)
         return;
     std::unique_lock lock(mutex_);
+    if (stuckInSameCall())
+        return; // an underrun, not another wait
     const std::uint64_t rendered = renders_.load(std::memory_order_acquire);
     kick_ = true;
-    wake_.notify_all();
-    progress_.wait(lock, [&] {
-        // Only the owner parks, so the producer runs here; Quit is a safety net.
-        return command_ == Command::Quit ||
+    wakeProducer();
+    settle(lock, [&] {
+        // Only the owner parks, so the producer runs here unless a park found it stuck.
+        return command_ != Command::Run ||
                (handledRenders_ >= rendered &&
                 (ring_.available() >= needed || ended_.load(std::memory_order_acquire)));
     });
 }
 
-void PlayFeed::produce() {
+void PlayFeed::run() {
     std::unique_lock lock(mutex_);
+    produce(lock);
+    exited_ = true;
+    progress_.notify_all();
+    if (orphaned_) {
+        lock.unlock();
+        delete this;
+    }
+}
+
+void PlayFeed::produce(std::unique_lock<std::mutex>& lock) {
     for (;;) {
         const Command command = command_;
         if (command == Command::Quit)
@@ -137,19 +233,34 @@ void PlayFeed::produce() {
         const bool seek = std::exchange(seekPending_, false);
         const std::int64_t seekFrame = seekFrame_;
         const std::uint64_t rendered = renders_.load(std::memory_order_acquire);
+        // Sampled before the work: a wake-up during it is not lost.
+        const std::uint32_t seen = need_.load(std::memory_order_acquire);
         lock.unlock();
         if (seek) {
             readFrame_ = seekFrame;
-            device_.seek(seekFrame);
+            inDevice([&] {
+                device_->seek(seekFrame);
+                return 0;
+            });
         }
         fill();
-        postNotices();
         lock.lock();
+        postNotices();
         handledRenders_ = rendered;
         progress_.notify_all();
-        if (!kick_ && command_ == Command::Run)
-            wake_.wait_for(lock, kRefillPeriod);
+        if (!kick_ && command_ == Command::Run) {
+            lock.unlock();
+            need_.wait(seen, std::memory_order_acquire);
+            lock.lock();
+        }
     }
+}
+
+template <typename Call> int PlayFeed::inDevice(Call call) {
+    callStarted_.store(SteadyClock::now().time_since_epoch().count(), std::memory_order_release);
+    const int result = call();
+    callStarted_.store(0, std::memory_order_release);
+    return result;
 }
 
 void PlayFeed::fill() {
@@ -161,7 +272,7 @@ void PlayFeed::fill() {
         const int want = int(std::min<std::int64_t>({room, kChunkFrames, left}));
         if (want == 0)
             return; // full
-        const int got = device_.read(staging_.data(), want);
+        const int got = inDevice([&] { return device_->read(staging_.data(), want); });
         if (got <= 0)
             return finish(-got); // 0: the device ran out early
         const int n = std::min(got, want);
@@ -175,7 +286,10 @@ void PlayFeed::finish(int error) {
     ended_.store(true, std::memory_order_release);
 }
 
+// Under mutex_: once released, the feed calls no notice.
 void PlayFeed::postNotices() {
+    if (command_ == Command::Quit)
+        return;
     if (const int count = statusDue_.exchange(0, std::memory_order_acq_rel); count > 0)
         notices_.status(count);
     if (endDue_.exchange(false, std::memory_order_acq_rel))

@@ -15,9 +15,9 @@ namespace media {
 struct Transport::Impl {
     Transport* q;
     AudioOutputFactory outputs;
-    std::unique_ptr<Device> device;
+    Device* device = nullptr; // owned by the feed
     std::unique_ptr<AudioOutput> output;
-    std::unique_ptr<PlayFeed> feed; // after output: destroyed first
+    PlayFeed::Handle feed; // after output: released first
     State state = State::NotOpen;
     // The device's medium as it was at open, so the owner never asks the device while the
     // producer is reading it.
@@ -25,28 +25,49 @@ struct Transport::Impl {
     std::int64_t lengthFrames = 0;         // frames
     std::int64_t lengthMs = 0;             // ms
     int updateInterval = 0;                // ms
-    std::atomic<std::int64_t> played{0};   // frames
+    bool stuck = false;                    // the producer was found stuck in the device
     std::atomic<std::uint64_t> session{0}; // changes with every command; stale notices drop
 
+    std::int64_t played() const { return feed ? feed->playedFrames() : 0; }
+
     // Runs `change` with the output paused and the producer parked, then resumes playing.
-    template <typename Change> void held(Change change) {
+    // A producer stuck in the device fails the medium instead, and `change` does not run;
+    // `starts` says the command would start a play, which the failure then cuts short.
+    template <typename Change> bool held(Change change, bool starts = false) {
         output->pause();
-        feed->park();
+        if (!feed->park()) {
+            failStuck(starts);
+            return false;
+        }
+        stuck = false;
         change();
         session.fetch_add(1);
         feed->unpark();
         if (state == State::Playing)
             output->resume();
+        return true;
     }
 
     // `where` gives the frame to go to from the current one (Device::prevFrame, nextFrame).
-    template <typename Where> void seekTo(Where where) {
-        held([&] {
-            const std::int64_t frame =
-                std::clamp<std::int64_t>(where(played.load()), 0, lengthFrames);
-            feed->seekTo(frame);
-            device->transition(Device::Transition::Seek, frame);
-        });
+    template <typename Where> bool seekTo(Where where, bool starts = false) {
+        return held(
+            [&] {
+                const std::int64_t frame =
+                    std::clamp<std::int64_t>(where(played()), 0, lengthFrames);
+                feed->seekTo(frame);
+                device->transition(Device::Transition::Seek, frame);
+            },
+            starts);
+    }
+
+    // As a read failure: stopped where it was, failed, and done when a play was cut short.
+    // The device is left alone until a park succeeds again.
+    void failStuck(bool starts) {
+        const bool cut = starts || state == State::Playing;
+        state = State::Stopped;
+        stuck = true;
+        session.fetch_add(1);
+        post([this, cut] { report(ReadFailed, cut); });
     }
 
     PlayFeed::Notices notices() {
@@ -81,17 +102,23 @@ struct Transport::Impl {
         if (state != State::Playing)
             return;
         const int error = feed->readError();
-        held([&] {
-            device->transition(Device::Transition::Stop, played.load());
+        const bool stopped = held([&] {
+            device->transition(Device::Transition::Stop, played());
             state = State::Stopped;
         });
-        // A handler may close or delete the transport.
+        if (stopped)
+            report(error, true);
+    }
+
+    // A play that stopped: the last update, the failure if any, then done. A handler may close
+    // or delete the transport.
+    void report(int error, bool playStopped) {
         QPointer<Transport> alive(q);
-        if (updateInterval > 0)
+        if (playStopped && updateInterval > 0)
             emit q->statusUpdate();
         if (alive && error != 0)
             emit q->failed(error);
-        if (alive)
+        if (alive && playStopped)
             emit q->done();
     }
 
@@ -126,19 +153,21 @@ int Transport::open(std::unique_ptr<Device> device, const std::string& path) {
         return NoAudioOutput;
     const std::int64_t lengthFrames = std::max<std::int64_t>(device->lengthFrames(), 0);
     const std::int64_t lengthMs = device->lengthMs();
-    d->played = 0;
-    device->attachClock(this);
-    auto feed = std::make_unique<PlayFeed>(*device, d->played, d->notices());
+    auto feed = PlayFeed::make(std::move(device), d->notices());
+    // The feed's clock outlives the transport should a stuck producer outlive it.
+    feed->device().attachClock(&feed->clock());
     feed->setUpdateInterval(d->updateInterval);
+    feed->start();
     if (const int error = output->open(format, feed.get()))
         return error;
     d->format = format;
     d->lengthFrames = lengthFrames;
     d->lengthMs = lengthMs;
-    d->device = std::move(device);
+    d->device = &feed->device();
     d->output = std::move(output);
     d->feed = std::move(feed);
     d->state = State::Stopped;
+    d->stuck = false;
     d->session.fetch_add(1);
     return NoError;
 }
@@ -149,30 +178,37 @@ int Transport::play() {
     if (d->state == State::Playing)
         return NoError;
     // A medium that failed is read again from where it stopped.
-    if (d->feed->readError() != 0)
-        d->seekTo([](std::int64_t frame) { return frame; });
-    if (d->played.load() >= d->lengthFrames) {
-        d->held([&] { d->state = State::Stopped; });
+    if (d->stuck || d->feed->readError() != 0) {
+        if (!d->seekTo([](std::int64_t frame) { return frame; }, true))
+            return ReadFailed;
+    }
+    if (d->played() >= d->lengthFrames) {
+        if (!d->held([&] { d->state = State::Stopped; }, true))
+            return ReadFailed;
         d->reportEnd();
         return NoError;
     }
-    d->held([&] {
-        d->feed->beginPlay();
-        d->device->transition(Device::Transition::Play, d->played.load());
-        d->state = State::Playing;
-    });
-    return NoError;
+    const bool played = d->held(
+        [&] {
+            d->feed->beginPlay();
+            d->device->transition(Device::Transition::Play, d->played());
+            d->state = State::Playing;
+        },
+        true);
+    return played ? NoError : ReadFailed;
 }
 
 int Transport::stop() {
     if (d->state == State::NotOpen)
         return NotOpen;
     const bool wasPlaying = d->state == State::Playing;
-    d->held([&] {
+    const bool stopped = d->held([&] {
         if (d->state != State::Stopped)
-            d->device->transition(Device::Transition::Stop, d->played.load());
+            d->device->transition(Device::Transition::Stop, d->played());
         d->state = State::Stopped;
     });
+    if (!stopped)
+        return ReadFailed;
     if (wasPlaying)
         d->postStatus();
     return NoError;
@@ -183,10 +219,12 @@ int Transport::pause() {
         return NotOpen;
     if (d->state != State::Playing)
         return NoError;
-    d->held([&] {
-        d->device->transition(Device::Transition::Pause, d->played.load());
+    const bool paused = d->held([&] {
+        d->device->transition(Device::Transition::Pause, d->played());
         d->state = State::Paused;
     });
+    if (!paused)
+        return ReadFailed;
     d->postStatus();
     return NoError;
 }
@@ -194,29 +232,37 @@ int Transport::pause() {
 int Transport::prev() {
     if (d->state == State::NotOpen)
         return NotOpen;
-    d->seekTo([this](std::int64_t frame) { return d->device->prevFrame(frame); });
-    return NoError;
+    const bool moved =
+        d->seekTo([this](std::int64_t frame) { return d->device->prevFrame(frame); });
+    return moved ? NoError : ReadFailed;
 }
 
 int Transport::next() {
     if (d->state == State::NotOpen)
         return NotOpen;
-    d->seekTo([this](std::int64_t frame) { return d->device->nextFrame(frame); });
-    return NoError;
+    const bool moved =
+        d->seekTo([this](std::int64_t frame) { return d->device->nextFrame(frame); });
+    return moved ? NoError : ReadFailed;
 }
 
 void Transport::close() {
     if (d->state == State::NotOpen)
         return;
     d->output->pause();
-    d->feed->park();
-    d->device->transition(Device::Transition::Close, d->played.load());
-    d->session.fetch_add(1);
+    // The output closes while the producer makes its way to its park, so that the two waits
+    // overlap. A stuck producer is not waited for again; Close still reaches the device, so
+    // that what it holds of the owner's thread is let go here.
+    if (!d->stuck)
+        d->feed->requestPark();
     d->output->close();
-    d->feed.reset(); // joins the producer
+    if (!d->stuck)
+        d->feed->awaitPark();
+    d->device->transition(Device::Transition::Close, d->played());
+    d->session.fetch_add(1);
+    d->feed.reset(); // joins the producer, or leaves a stuck one to free the device
     d->output.reset();
-    d->device.reset();
-    d->played = 0;
+    d->device = nullptr;
+    d->stuck = false;
     d->state = State::NotOpen;
 }
 
@@ -231,7 +277,7 @@ std::int64_t Transport::lengthMs() const {
 std::int64_t Transport::positionMs() const {
     if (!d->device)
         return 0;
-    const std::int64_t played = d->played.load();
+    const std::int64_t played = d->played();
     // The device's own length in ms (a MIDI tempo map) is the position at the end.
     if (played >= d->lengthFrames)
         return d->lengthMs;
@@ -239,11 +285,11 @@ std::int64_t Transport::positionMs() const {
 }
 
 std::int64_t Transport::playedFrames() const {
-    return d->played.load();
+    return d->played();
 }
 
 const Device* Transport::device() const {
-    return d->device.get();
+    return d->device;
 }
 
 AudioOutput* Transport::output() const {

@@ -20,6 +20,11 @@ namespace media {
 // Every command is synchronous from the caller's view and returns 0 or an error number;
 // nothing is thrown. Commands with nothing open return NotOpen. A signal handler may issue any
 // command, close the transport or delete it.
+//
+// No command waits on the device for much more than PlayFeed::kStuckMs: one that finds the
+// producer stuck in a device call returns ReadFailed, and the medium fails as on a read error
+// (stopped; failed(), then done() if a play was cut short). Closing then leaves the producer to
+// free the device once the call returns.
 class Transport : public QObject, public Clock {
     Q_OBJECT
 public:
@@ -66,7 +71,7 @@ signals:
     // Once for every update interval of played time while playing, and once when playing
     // stops, pauses or ends.
     void statusUpdate();
-    // The medium failed while playing (read error, disc gone); playing has stopped.
+    // The medium failed (read error, disc gone, a device call stuck); playing has stopped.
     void failed(int error);
 
 private:

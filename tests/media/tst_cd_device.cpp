@@ -146,6 +146,8 @@ void TestCdDevice::refusesWhatIsNotAnAudioDisc_data() {
     QTest::newRow("bin part sector") << "ragged.cue" << int(ImageSizeNotSectors);
     QTest::newRow("not a cue") << "notes.cue" << int(BadImage);
     QTest::newRow("track past the end") << "short.cue" << int(BadTableOfContents);
+    QTest::newRow("data track starting after the audio") << "behind.cue" << int(BadTableOfContents);
+    QTest::newRow("two tracks at one place") << "same.cue" << int(BadTableOfContents);
     QTest::newRow("other extension") << "disc.bin" << int(BadImage);
     QTest::newRow("no cue") << "none.cue" << int(FileNotFound);
 }
@@ -163,6 +165,17 @@ void TestCdDevice::refusesWhatIsNotAnAudioDisc() {
     std::ofstream(path("notes.cue")) << "shopping list\n eggs\n";
     QVERIFY(support::writeBinCue(path("short"), {{true, 10}, {true, 10}}));
     std::filesystem::resize_file(path("short.bin"), 5 * 2352);
+    // The audio track starts before the data track listed ahead of it.
+    QVERIFY(support::writeCueSheet(path("behind"),
+                                   "FILE \"behind.bin\" BINARY\n"
+                                   "  TRACK 01 MODE1/2352\n    INDEX 01 00:00:50\n"
+                                   "  TRACK 02 AUDIO\n    INDEX 01 00:00:40\n",
+                                   60));
+    QVERIFY(support::writeCueSheet(path("same"),
+                                   "FILE \"same.bin\" BINARY\n"
+                                   "  TRACK 01 AUDIO\n    INDEX 01 00:00:10\n"
+                                   "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n",
+                                   60));
 
     CdDevice device;
     QCOMPARE(device.open(dir_.filePath(name).toStdString()), error);

@@ -5,7 +5,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <thread>
 
 using namespace media;
 
@@ -48,6 +52,122 @@ private:
     std::int64_t at_ = 0; // producer thread
 };
 
+// A gate a stuck device's reads wait at, once armed, until the test opens it. Shared, as the
+// device may outlive the transport that owned it.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false;
+    bool open = false;
+    std::int64_t stuckAt = -1; // frames the device had handed out when a read began to wait
+    bool deviceGone = false;
+
+    template <typename Ready> bool await(Ready ready) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), ready);
+    }
+    template <typename Change> void change(Change change) {
+        std::lock_guard lock(mutex);
+        change();
+        changed.notify_all();
+    }
+    void arm() {
+        change([this] { armed = true; });
+    }
+    void release() {
+        change([this] { open = true; });
+    }
+    bool awaitStuck() {
+        return await([this] { return stuckAt >= 0; });
+    }
+};
+
+// A generated medium whose reads hang at an armed gate until it opens, as a drive or a reader
+// that never returns.
+class StuckDevice : public GeneratedDevice {
+public:
+    static constexpr std::int64_t kLength = 8000 * 10; // frames at 8 kHz mono
+
+    explicit StuckDevice(std::shared_ptr<Gate> gate)
+        : GeneratedDevice(8000, 1, kLength), gate_(std::move(gate)) {}
+    ~StuckDevice() override {
+        gate_->change([this] { gate_->deviceGone = true; });
+    }
+
+    void seek(std::int64_t frame) override {
+        at_ = frame;
+        GeneratedDevice::seek(frame);
+    }
+    int read(std::int16_t* out, int frames) override {
+        std::unique_lock lock(gate_->mutex);
+        if (gate_->armed && !gate_->open) {
+            gate_->stuckAt = at_;
+            gate_->changed.notify_all();
+            gate_->changed.wait(lock, [this] { return gate_->open; });
+        }
+        lock.unlock();
+        const int got = GeneratedDevice::read(out, frames);
+        at_ += std::max(got, 0);
+        return got;
+    }
+
+private:
+    std::shared_ptr<Gate> gate_;
+    std::int64_t at_ = 0; // producer thread
+};
+
+// An output that pulls on a thread of its own, at its own pace, as SDL does: the producer is
+// woken only by what render() finds.
+class ThreadedOutput : public AudioOutput {
+public:
+    ~ThreadedOutput() override { close(); }
+    int open(const AudioFormat& format, AudioSource* source) override {
+        channels_ = format.channels;
+        source_ = source;
+        puller_ = std::thread([this] { pull(); });
+        return 0;
+    }
+    void resume() override { running_ = true; }
+    void pause() override {
+        running_ = false;
+        std::lock_guard wait(rendering_); // a render under way ends first
+    }
+    void close() override {
+        pause();
+        quit_ = true;
+        if (puller_.joinable())
+            puller_.join();
+    }
+    std::vector<std::int16_t> heard() {
+        std::lock_guard lock(rendering_);
+        return heard_;
+    }
+
+private:
+    void pull() {
+        std::vector<std::int16_t> piece;
+        while (!quit_) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::lock_guard lock(rendering_);
+            if (!running_)
+                continue;
+            piece.resize(std::size_t(256) * channels_);
+            source_->render(piece.data(), 256);
+            for (std::int16_t sample : piece)
+                if (sample != 0) // the medium is never silent; underruns are
+                    heard_.push_back(sample);
+        }
+    }
+
+    int channels_ = 1;
+    AudioSource* source_ = nullptr;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> quit_{false};
+    std::mutex rendering_;
+    std::vector<std::int16_t> heard_;
+    std::thread puller_;
+};
+
 // A transport on a manual clock, with spies on its signals.
 struct Rig {
     ManualClockOutput* clock = nullptr;
@@ -59,6 +179,11 @@ struct Rig {
     int open(std::int64_t length, int rate = 8000, int channels = 1, std::int64_t failAt = -1) {
         return transport.open(std::make_unique<GeneratedDevice>(rate, channels, length, failAt),
                               "generated");
+    }
+    // A medium whose reads hang at `gate`; with the gate armed, returns once the first waits.
+    bool openStuck(const std::shared_ptr<Gate>& gate) {
+        return transport.open(std::make_unique<StuckDevice>(gate), "stuck") == 0 &&
+               (!gate->armed || gate->awaitStuck());
     }
     // Lets `frames` frames of time pass and delivers what they caused.
     void advance(std::int64_t frames) {
@@ -92,6 +217,12 @@ private slots:
     void closeDropsWhatWasPending();
     void devicesAreToldOfTransitions();
     void randomCommandSequencesStayConsistent();
+    void anOutputOnItsOwnThreadGetsEverySample();
+    void commandsReturnWhileTheDeviceIsStuck_data();
+    void commandsReturnWhileTheDeviceIsStuck();
+    void aPlayStuckMidwayFailsThenDone();
+    void closingLeavesAStuckDeviceToItsProducer_data();
+    void closingLeavesAStuckDeviceToItsProducer();
 };
 
 void TestTransport::playsToTheEndOnce_data() {
@@ -430,6 +561,133 @@ void TestTransport::randomCommandSequencesStayConsistent() {
         rig.advance(0);
         QVERIFY(rig.done.count() <= plays);
     }
+}
+
+void TestTransport::anOutputOnItsOwnThreadGetsEverySample() {
+    ThreadedOutput* output = nullptr;
+    Transport transport([&output] {
+        auto made = std::make_unique<ThreadedOutput>();
+        output = made.get();
+        return made;
+    });
+    QSignalSpy done(&transport, &Transport::done);
+    const std::int64_t frames = 8000 * 12; // the read-ahead refilled many times
+    QCOMPARE(transport.open(std::make_unique<GeneratedDevice>(8000, 2, frames), "x"), 0);
+    QCOMPARE(transport.play(), 0);
+    QVERIFY(done.wait(60000));
+    QCOMPARE(transport.positionMs(), 12000);
+    const std::vector<std::int16_t> heard = output->heard();
+    QCOMPARE(std::int64_t(heard.size()), frames * 2);
+    for (std::int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < 2; ++c)
+            QCOMPARE(heard[std::size_t(f * 2 + c)], sampleAt(f, c));
+}
+
+void TestTransport::commandsReturnWhileTheDeviceIsStuck_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("cutsAPlay"); // done follows failed
+    QTest::newRow("play") << 0 << true;
+    QTest::newRow("stop") << 1 << false;
+    QTest::newRow("prev") << 2 << false;
+    QTest::newRow("next") << 3 << false;
+}
+
+void TestTransport::commandsReturnWhileTheDeviceIsStuck() {
+    QFETCH(int, command);
+    QFETCH(bool, cutsAPlay);
+    using Command = int (Transport::*)();
+    const Command commands[] = {&Transport::play, &Transport::stop, &Transport::prev,
+                                &Transport::next};
+    Rig rig;
+    auto gate = std::make_shared<Gate>();
+    gate->arm();
+    QVERIFY(rig.openStuck(gate)); // stuck in its first read, at open
+    QStringList order;
+    QObject::connect(&rig.transport, &Transport::failed, [&] { order << "failed"; });
+    QObject::connect(&rig.transport, &Transport::done, [&] { order << "done"; });
+    QCOMPARE((rig.transport.*commands[command])(), int(ReadFailed));
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+    QCOMPARE(rig.transport.positionMs(), 0);
+    rig.advance(0);
+    QCOMPARE(order, cutsAPlay ? QStringList({"failed", "done"}) : QStringList({"failed"}));
+    QCOMPARE(rig.failed.first().first().toInt(), int(ReadFailed));
+    // Once the device answers again, the medium plays from where it was.
+    gate->release();
+    rig.clock->setCapture(true);
+    QCOMPARE(rig.transport.prev(), 0);
+    QCOMPARE(rig.transport.play(), 0);
+    rig.advance(StuckDevice::kLength);
+    QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
+    QCOMPARE(rig.clock->captured().front(), sampleAt(0, 0));
+    QCOMPARE(rig.clock->captured().back(), sampleAt(StuckDevice::kLength - 1, 0));
+}
+
+void TestTransport::aPlayStuckMidwayFailsThenDone() {
+    Rig rig;
+    rig.transport.setUpdateInterval(100);
+    auto gate = std::make_shared<Gate>();
+    QVERIFY(rig.openStuck(gate));
+    QStringList order;
+    QObject::connect(&rig.transport, &Transport::failed, [&] { order << "failed"; });
+    QObject::connect(&rig.transport, &Transport::done, [&] { order << "done"; });
+    QObject::connect(&rig.transport, &Transport::statusUpdate, [&] { order << "status"; });
+    QCOMPARE(rig.transport.play(), 0);
+    rig.advance(4000);
+    gate->arm();
+    // What was read ahead plays out; then the output waits for a producer that does not come.
+    rig.advance(StuckDevice::kLength);
+    QVERIFY(gate->awaitStuck());
+    QCOMPARE(rig.transport.playedFrames(), gate->stuckAt);
+    QVERIFY(rig.transport.playedFrames() < StuckDevice::kLength);
+    order.clear();
+    QCOMPARE(rig.transport.pause(), int(ReadFailed));
+    rig.advance(0);
+    QCOMPARE(order, QStringList({"status", "failed", "done"}));
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+    QCOMPARE(rig.transport.playedFrames(), gate->stuckAt);
+    QCOMPARE(rig.transport.play(), int(ReadFailed)); // still stuck: fails again
+    rig.advance(0);
+    QCOMPARE(rig.done.count(), 2);
+    gate->release();
+}
+
+void TestTransport::closingLeavesAStuckDeviceToItsProducer_data() {
+    QTest::addColumn<bool>("destroy"); // the transport itself goes, as with its window
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("close while stopped") << false << false;
+    QTest::newRow("close while playing") << false << true;
+    QTest::newRow("destroy while stopped") << true << false;
+    QTest::newRow("destroy while playing") << true << true;
+}
+
+void TestTransport::closingLeavesAStuckDeviceToItsProducer() {
+    QFETCH(bool, destroy);
+    QFETCH(bool, playing);
+    auto rig = std::make_unique<Rig>();
+    auto gate = std::make_shared<Gate>();
+    gate->arm();
+    QVERIFY(rig->openStuck(gate));
+    if (playing)
+        QCOMPARE(rig->transport.play(), int(ReadFailed));
+    if (destroy) {
+        rig.reset();
+    } else {
+        rig->transport.close();
+        QCOMPARE(rig->transport.state(), Transport::State::NotOpen);
+        QCOMPARE(rig->transport.device(), nullptr);
+    }
+    QCoreApplication::processEvents();
+    {
+        std::lock_guard lock(gate->mutex);
+        QVERIFY(!gate->deviceGone); // still in the read
+    }
+    gate->release();
+    // The producer frees the device once its read returns, and touches nothing of the
+    // transport: the sanitizers would tell.
+    QVERIFY(gate->await([&] { return gate->deviceGone; }));
+    QCoreApplication::processEvents(); // nothing of the closed medium arrives
+    if (rig)
+        QCOMPARE(rig->done.count() + rig->status.count() + rig->failed.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTransport)

@@ -59,4 +59,12 @@ bool writeBinCue(const std::string& base, const std::vector<CueTrack>& tracks) {
     return bool(bin) && bool(cue);
 }
 
+bool writeCueSheet(const std::string& base, const std::string& sheet, int sectors) {
+    std::ofstream bin(base + ".bin", std::ios::binary | std::ios::trunc);
+    std::ofstream cue(base + ".cue", std::ios::trunc);
+    bin << std::string(std::size_t(sectors) * kSectorBytes, '\0');
+    cue << sheet;
+    return bool(bin) && bool(cue);
+}
+
 } // namespace support

@@ -17,6 +17,10 @@ struct CueTrack {
 // Returns false when a file cannot be written.
 bool writeBinCue(const std::string& base, const std::vector<CueTrack>& tracks);
 
+// Writes `base`.cue as `sheet` says, beside a `base`.bin of `sectors` silent sectors: a table of
+// contents of any shape. Returns false when a file cannot be written.
+bool writeCueSheet(const std::string& base, const std::string& sheet, int sectors);
+
 // The sample written at `frame` (counted from the track's start) of `channel` of the track
 // numbered `track` (1 = the first on the disc).
 std::int16_t cdSample(int track, std::int64_t frame, int channel);
