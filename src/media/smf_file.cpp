@@ -70,7 +70,7 @@ public:
     TrackParser(SmfSequence& out, std::int64_t startTick) : out_(out), tick_(startTick) {}
 
     // Returns 0 with endTick() set, or a MidiError. A track without its end-of-track event ends
-    // after its last event; one that `cut` off at the end of the file, after its last whole one.
+    // after its last event; one `cut` off by the end of the file, after its last whole one.
     int parse(TrackReader& in, bool cut) {
         const int error = events(in);
         if (error == TruncatedEvent && cut) {
@@ -238,7 +238,7 @@ int parseTracks(const std::uint8_t* p, std::size_t size, SmfSequence& out) {
         }
         pos += 8 + length;
     }
-    // Fewer tracks than the header counts: a cut-off download; the tracks there are play.
+    // Fewer tracks than the header counts: a cut-off download, whose tracks there play.
     if (found == 0)
         return TrackCountMismatch;
     out.endTick = end;
