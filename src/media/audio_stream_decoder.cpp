@@ -67,6 +67,10 @@ int AudioStreamDecoder::framesPerBlock(int blockAlign) const {
     return one > 0 && av_get_audio_frame_duration2(params, 2 * blockAlign) == 2 * one ? one : 0;
 }
 
+std::int64_t AudioStreamDecoder::bitRate() const {
+    return codec_ ? std::max<std::int64_t>(codec_->bit_rate, 0) : 0;
+}
+
 int AudioStreamDecoder::decode(std::int16_t* out, int frames) {
     const int channels = format_.channels;
     int done = 0;

@@ -57,10 +57,18 @@ int WaveDevice::open(const std::string& path) {
     length_ = statedLength(layout, decoder_->framesPerBlock(layout.blockAlign));
     if (length_ > 0)
         return NoError;
-    // A file that states neither: what a decode pass yields (bounded by the file's size).
+    // A file that states neither: by the bit rate its first frame gives, else what a decode
+    // pass yields (bounded by the file's size).
     length_ = std::numeric_limits<std::int64_t>::max();
-    const int counted = skip(length_);
-    length_ = position_;
+    int counted = skip(1);
+    layout.bytesPerSecond = decoder_->bitRate() / 8;
+    if (counted == NoError && !drained_ && layout.bytesPerSecond > 0) {
+        length_ = statedLength(layout, 0);
+    } else {
+        if (counted == NoError)
+            counted = skip(length_);
+        length_ = position_;
+    }
     if (counted != NoError) {
         decoder_.reset();
         return counted;

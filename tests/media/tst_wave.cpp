@@ -220,14 +220,16 @@ void TestWave::damagedFilesPlayAsFarAsTheyGo() {
 
 void TestWave::theLengthIsTheFilesOwnUntilPlayingFindsTheEnd_data() {
     QTest::addColumn<QString>("codec");
-    QTest::addColumn<int>("cutBytes");       // taken off the end of the file
-    QTest::addColumn<int>("bytesPerSecond"); // written over the stated byte rate; 0 keeps it
+    QTest::addColumn<int>("cutBytes"); // taken off the end of the file
+    // Written over the stated byte rate; 0 keeps it, -1 states none and hides the fact chunk.
+    QTest::addColumn<int>("bytesPerSecond");
     QTest::newRow("IMA ADPCM, whole blocks") << "adpcm_ima_wav" << 0 << 0;
     QTest::newRow("IMA ADPCM, cut inside a block") << "adpcm_ima_wav" << 301 << 0;
     QTest::newRow("MS ADPCM, cut inside a block") << "adpcm_ms" << 77 << 0;
     QTest::newRow("MP3, as stated") << "libmp3lame" << 0 << 0;
     QTest::newRow("MP3, byte rate stated too low") << "libmp3lame" << 0 << 4000;
     QTest::newRow("MP3, cut short") << "libmp3lame" << 3001 << 0;
+    QTest::newRow("MP3, stating no length at all") << "libmp3lame" << 0 << -1;
 }
 
 // A compressed file's length is what it states, found without decoding it; where the sound ends
@@ -245,8 +247,13 @@ void TestWave::theLengthIsTheFilesOwnUntilPlayingFindsTheEnd() {
     QCOMPARE(made, "");
     Bytes bytes = readBytes(dir.filePath("coded.wav"));
     bytes.resize(bytes.size() - std::size_t(cutBytes));
-    if (bytesPerSecond > 0)
-        bytes = withLe32(bytes, 28, std::uint32_t(bytesPerSecond));
+    if (bytesPerSecond != 0)
+        bytes = withLe32(bytes, 28, std::uint32_t(std::max(bytesPerSecond, 0)));
+    if (bytesPerSecond < 0) {
+        const auto fact = std::search(bytes.begin(), bytes.end(), "fact", "fact" + 4);
+        QVERIFY(fact != bytes.end());
+        std::copy_n("junk", 4, fact);
+    }
     QVERIFY(support::writeBytes(path("coded.wav"), bytes));
 
     WaveDevice decoded;
