@@ -60,6 +60,17 @@ int AudioStreamDecoder::open(const std::string& path, const char* demuxer, int r
     return NoError;
 }
 
+int AudioStreamDecoder::framesPerBlock(int blockAlign) const {
+    AVCodecParameters* params = input_->streams[stream_]->codecpar;
+    const int one = av_get_audio_frame_duration2(params, blockAlign);
+    // Codecs of frames of their own (MP3, AAC) give no length in proportion to the bytes.
+    return one > 0 && av_get_audio_frame_duration2(params, 2 * blockAlign) == 2 * one ? one : 0;
+}
+
+std::int64_t AudioStreamDecoder::bitRate() const {
+    return codec_ ? std::max<std::int64_t>(codec_->bit_rate, 0) : 0;
+}
+
 int AudioStreamDecoder::decode(std::int16_t* out, int frames) {
     const int channels = format_.channels;
     int done = 0;

@@ -30,6 +30,11 @@ public:
     // demuxer cannot read the file.
     int open(const std::string& path, const char* demuxer, int refused);
     AudioFormat format() const { return format_; }
+    // Frames in each whole block of `blockAlign` bytes, for codecs of fixed blocks (ADPCM, GSM,
+    // PCM); 0 for the others.
+    int framesPerBlock(int blockAlign) const;
+    // Bits per second as the decoder last found it (MP3 frames state it); 0 when unknown.
+    std::int64_t bitRate() const;
 
     // Writes up to `frames` frames; returns the number written, 0 at the end of the stream,
     // or -ReadFailed.

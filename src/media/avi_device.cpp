@@ -70,6 +70,7 @@ int AviDevice::open(const std::string& path) {
         return error;
     if (int error = measureLength(header))
         return error;
+    cutShort_ = header.cutShort;
     for (unsigned i = 0; i < demuxer_->nb_streams; ++i)
         if (int(i) != videoStream_ && int(i) != audioStream_)
             demuxer_->streams[i]->discard = AVDISCARD_ALL;
@@ -235,19 +236,35 @@ int AviDevice::demuxUntil(std::int64_t endFrame) {
 int AviDevice::read(std::int16_t* out, int frames) {
     if (readFrame_ >= lengthFrames_)
         return 0;
-    const int n = int(std::min<std::int64_t>(frames, lengthFrames_ - readFrame_));
+    int n = int(std::min<std::int64_t>(frames, lengthFrames_ - readFrame_));
     if (int error = demuxUntil(readFrame_ + n))
         return -error;
-    // A file cut short plays as far as it goes, then fails rather than claim a silent rest.
-    if (demuxEnded_ &&
-        (demuxedMs_ == kNever || framesToMs(readFrame_, format_.sampleRate) > demuxedMs_ + kTailMs))
-        return -ReadFailed;
+    if (demuxEnded_ && endsSooner()) {
+        n = int(std::min<std::int64_t>(n, lengthFrames_ - readFrame_));
+        if (n <= 0)
+            return 0;
+    }
     if (audio_)
         audio_->take(out, n, readFrame_);
     else
         std::fill_n(out, std::size_t(n) * format_.channels, std::int16_t(0));
     readFrame_ += n;
     return n;
+}
+
+// After the last packet: a file that ends before the length it states ends where its data does,
+// which becomes its length. Only a whole file has a stream trail by a little silence.
+bool AviDevice::endsSooner() {
+    const std::int64_t tailMs = cutShort_ ? 0 : kTailMs;
+    const std::int64_t dataEnd =
+        demuxedMs_ == kNever ? 0 : msToFrames(demuxedMs_ + tailMs, format_.sampleRate);
+    if (dataEnd >= lengthFrames_)
+        return false;
+    const std::int64_t sound = audio_ ? audio_->endFrame() : 0;
+    const std::int64_t picture =
+        demuxedMs_ == kNever ? 0 : msToFrames(demuxedMs_, format_.sampleRate);
+    lengthFrames_ = std::max({readFrame_, sound, picture});
+    return true;
 }
 
 void AviDevice::transition(Transition what, std::int64_t frame) {

@@ -61,6 +61,7 @@ private:
     int measureLength(const AviHeader& header);
     bool filled(std::int64_t endFrame) const;
     int demuxUntil(std::int64_t endFrame);
+    bool endsSooner();
     void route(AVPacket* packet);
     void endOfMedium();
     void armDeadline(int ms);
@@ -82,6 +83,7 @@ private:
     std::int64_t demuxedMs_ = 0;    // ms; end of the latest packet demuxed since the last seek
     std::int64_t videoMs_ = 0;      // ms; latest picture time stamp demuxed since then
     bool demuxEnded_ = false;
+    bool cutShort_ = false;                 // the file holds less than its RIFF or movi list claims
     std::atomic<std::int64_t> deadline_{0}; // µs of av_gettime_relative()
 };
 

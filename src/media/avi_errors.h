@@ -8,7 +8,7 @@ enum AviError : int {
     NotAnAvi = 80,        // no RIFF AVI header: a WAV, an MP4, text
     AviHeaderBroken = 81, // the header list is cut short, oversized or unreadable
     AviNoStreams = 82,    // neither a picture nor a sound stream
-    AviBadRate = 83,      // a stream's rate or scale is 0, or its sample rate is out of range
+    AviBadRate = 83,      // a sound stream's sample rate is 0 or out of range
     AviBadFrameSize = 84, // a picture of 0 x 0, or beyond aviFrameSizeFits()
     AviNoMovieData = 85,  // no movi list: nothing to play
     AviUnreadable = 86,   // libavformat cannot make out the streams, or gave up at its deadline

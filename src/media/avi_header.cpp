@@ -54,8 +54,11 @@ int readAudioFormat(const char* strf, std::uint32_t size) {
     return rate == 0 || rate > kMaxSampleRate ? int(AviBadRate) : int(NoError);
 }
 
-// A stream lasts dwLength units of dwScale / dwRate seconds.
+// A stream lasts dwLength units of dwScale / dwRate seconds. Where either is 0 (broken
+// writers), libavformat takes the main header's frame rate and the stream header gives none.
 void noteLength(const char* strh, AviHeader* header) {
+    if (le32(strh + 20) == 0 || le32(strh + 24) == 0)
+        return;
     const double ms = double(le32(strh + 32)) * le32(strh + 20) * 1000 / le32(strh + 24);
     double& length = isId(strh, "vids") ? header->videoMs : header->audioMs;
     if (length == 0)
@@ -71,8 +74,6 @@ int readStreamList(const char* body, std::size_t size, AviHeader* header) {
                 return int(AviHeaderBroken);
             strh = data;
             const bool media = isId(data, "vids") || isId(data, "auds");
-            if (media && (le32(data + 20) == 0 || le32(data + 24) == 0))
-                return int(AviBadRate);
             if (media && n >= 36)
                 noteLength(data, header);
         } else if (isId(id, "strf") && strh) {
@@ -138,7 +139,10 @@ int readAviHeader(const std::string& path, AviHeader* header) {
         } else if (list && isId(head + 8, "movi")) {
             if (!haveHdrl)
                 return AviHeaderBroken;
-            return NoError; // a movi list cut short plays as far as it goes
+            // A recording cut short plays as far as it goes.
+            header->cutShort = 8 + std::uint64_t(le32(riff + 4)) > fileSize ||
+                               at + 8 + std::uint64_t(size) > fileSize;
+            return NoError;
         }
         at += 8 + std::uint64_t(size) + (size & 1);
     }

@@ -11,8 +11,9 @@ struct AviHeader {
     int height = 0; // pixels
     bool hasVideo = false;
     bool hasAudio = false;
-    double videoMs = 0; // the first picture stream's length, as its header states it
-    double audioMs = 0; // the first sound stream's length
+    double videoMs = 0;    // the first picture stream's length, as its header states it
+    double audioMs = 0;    // the first sound stream's length
+    bool cutShort = false; // the RIFF or movi list claims more than the file holds
 };
 
 // Reads the header of `path` (an existing, non-empty regular file). Returns 0 or an error

@@ -28,8 +28,11 @@ public:
 
     // Valid after a successful open.
     virtual AudioFormat format() const = 0;
-    virtual std::int64_t lengthFrames() const = 0; // frames; read() yields exactly this many
-    virtual std::int64_t lengthMs() const {        // ms
+    // Frames; read() yields exactly this many. A device whose file stated more than it holds
+    // lowers it to the frames there were before its read() returns 0 at the real end; the
+    // transport then takes that as the length.
+    virtual std::int64_t lengthFrames() const = 0;
+    virtual std::int64_t lengthMs() const { // ms
         return framesToMs(lengthFrames(), format().sampleRate);
     }
 

@@ -40,6 +40,7 @@ void parseFormat(const unsigned char* fmt, std::uint32_t size, WaveLayout& layou
     layout.formatTag = le16(fmt);
     layout.channels = le16(fmt + 2);
     layout.sampleRate = int(std::min<std::uint32_t>(le32(fmt + 4), 0x7FFFFFFF));
+    layout.bytesPerSecond = le32(fmt + 8);
     layout.blockAlign = le16(fmt + 12);
     layout.bitsPerSample = le16(fmt + 14);
     if (layout.formatTag == kExtensible && size >= 40)
@@ -86,12 +87,12 @@ int readWaveLayout(const std::string& path, WaveLayout& layout) {
     if (std::memcmp(head + 8, "WAVE", 4) != 0)
         return NotWave;
     const std::uint32_t riffSize = le32(head + 4);
-    if (riffSize == 0xFFFFFFFF)
-        return WaveChunkTooBig;
-    if (std::int64_t(riffSize) + 8 > size || riffSize < 4)
+    if (riffSize > 0 && riffSize < 4)
         return WaveTruncated;
-
-    const std::int64_t end = std::int64_t(riffSize) + 8;
+    // A pipe's output states 0 or 0xFFFFFFFF, a cut-off file more than it holds: the chunks
+    // then run to the end of the file.
+    const bool stated = riffSize > 0 && std::int64_t(riffSize) + 8 <= size;
+    const std::int64_t end = stated ? std::int64_t(riffSize) + 8 : size;
     std::int64_t at = 12;
     bool haveFormat = false;
     bool haveData = false;
@@ -102,9 +103,20 @@ int readWaveLayout(const std::string& path, WaveLayout& layout) {
         if (!readAt(file.get(), at, header, sizeof header))
             return FileUnreadable;
         const std::uint32_t chunkSize = le32(header + 4);
-        if (chunkSize == 0xFFFFFFFF || at + 8 + std::int64_t(chunkSize) > end)
-            return WaveChunkTooBig;
-        if (std::memcmp(header, "fmt ", 4) == 0 && !haveFormat) {
+        const std::int64_t held = size - (at + 8); // bytes of the body the file holds
+        if (std::memcmp(header, "data", 4) == 0 && !haveData) {
+            haveData = true;
+            if (chunkSize == 0 || chunkSize == 0xFFFFFFFF || chunkSize > held) {
+                layout.dataSize = held; // as far as it goes; nothing after it can be told
+                at = end;
+                break;
+            }
+            layout.dataSize = chunkSize;
+        } else if (chunkSize == 0xFFFFFFFF || at + 8 + std::int64_t(chunkSize) > end) {
+            if (haveFormat && haveData)
+                break; // cut off after the sound: what matters is all there
+            return stated ? WaveChunkTooBig : WaveTruncated;
+        } else if (std::memcmp(header, "fmt ", 4) == 0 && !haveFormat) {
             unsigned char fmt[40] = {};
             if (chunkSize < 16)
                 return WaveBadFormat;
@@ -112,9 +124,11 @@ int readWaveLayout(const std::string& path, WaveLayout& layout) {
                 return FileUnreadable;
             parseFormat(fmt, chunkSize, layout);
             haveFormat = true;
-        } else if (std::memcmp(header, "data", 4) == 0 && !haveData) {
-            layout.dataSize = chunkSize;
-            haveData = true;
+        } else if (std::memcmp(header, "fact", 4) == 0 && chunkSize >= 4) {
+            unsigned char fact[4];
+            if (!readAt(file.get(), at + 8, fact, sizeof fact))
+                return FileUnreadable;
+            layout.factFrames = le32(fact);
         }
         at += 8 + std::int64_t(chunkSize) + (chunkSize & 1); // chunks are padded to even size
     }

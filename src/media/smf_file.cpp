@@ -69,10 +69,24 @@ class TrackParser {
 public:
     TrackParser(SmfSequence& out, std::int64_t startTick) : out_(out), tick_(startTick) {}
 
-    // Returns 0 with endTick() set, or a MidiError.
-    int parse(TrackReader& in) {
+    // Returns 0 with endTick() set, or a MidiError. A track without its end-of-track event ends
+    // after its last event; one `cut` off by the end of the file, after its last whole one.
+    int parse(TrackReader& in, bool cut) {
+        const int error = events(in);
+        if (error == TruncatedEvent && cut) {
+            tick_ = lastTick_;
+            return 0;
+        }
+        return error;
+    }
+
+    std::int64_t endTick() const { return tick_; }
+
+private:
+    int events(TrackReader& in) {
         std::uint8_t running = 0;
         while (!in.atEnd()) {
+            lastTick_ = tick_;
             std::uint32_t delta = 0;
             if (int error = in.number(delta))
                 return error;
@@ -104,12 +118,9 @@ public:
             if (error)
                 return error;
         }
-        return MissingEndOfTrack;
+        return 0;
     }
 
-    std::int64_t endTick() const { return tick_; }
-
-private:
     int channelMessage(TrackReader& in, std::uint8_t status) {
         const int kind = status & 0xF0;
         const int count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
@@ -160,10 +171,9 @@ private:
         } else if (type == 0x51) {
             if (length != 3)
                 return BadTempo;
+            // A tempo of 0 would stop time; players take the default instead.
             const std::uint32_t tempo = bigEndian(in.here(), 3);
-            if (tempo == 0)
-                return BadTempo;
-            out_.tempos.push_back({tick_, tempo});
+            out_.tempos.push_back({tick_, tempo == 0 ? kDefaultTempo : tempo});
         }
         in.skip(length);
         return 0;
@@ -171,6 +181,7 @@ private:
 
     SmfSequence& out_;
     std::int64_t tick_;
+    std::int64_t lastTick_ = 0; // where the event being read began
 };
 
 int parseHeader(const std::uint8_t* p, std::size_t size, SmfSequence& out, int& tracks) {
@@ -205,10 +216,15 @@ int parseTracks(const std::uint8_t* p, std::size_t size, SmfSequence& out) {
     std::int64_t end = 0;
     // Fewer than 8 bytes left cannot be a chunk: padding some writers leave is ignored.
     while (size - pos >= 8) {
-        const std::uint32_t length = bigEndian(p + pos + 4, 4);
-        if (length > size - pos - 8)
+        std::uint32_t length = bigEndian(p + pos + 4, 4);
+        const bool track = isId(p + pos, "MTrk");
+        // A download cut off inside a track: the track goes as far as the file.
+        const bool cut = length > size - pos - 8;
+        if (cut && !track)
             return ChunkPastEnd;
-        if (isId(p + pos, "MTrk")) {
+        if (cut)
+            length = std::uint32_t(size - pos - 8);
+        if (track) {
             if (++found > tracks)
                 return TrackCountMismatch;
             const std::int64_t start = out.format == 2 ? end : 0;
@@ -216,13 +232,14 @@ int parseTracks(const std::uint8_t* p, std::size_t size, SmfSequence& out) {
                 out.tempos.push_back({start, kDefaultTempo});
             TrackReader reader(p + pos + 8, length);
             TrackParser parser(out, start);
-            if (int error = parser.parse(reader))
+            if (int error = parser.parse(reader, cut))
                 return error;
             end = std::max(end, parser.endTick());
         }
         pos += 8 + length;
     }
-    if (found != tracks)
+    // Fewer tracks than the header counts: a cut-off download, whose tracks there play.
+    if (found == 0)
         return TrackCountMismatch;
     out.endTick = end;
     return 0;

@@ -103,6 +103,7 @@ struct Transport::Impl {
             return;
         const int error = feed->readError();
         const bool stopped = held([&] {
+            adoptCorrectedLength();
             device->transition(Device::Transition::Stop, played());
             state = State::Stopped;
         });
@@ -120,6 +121,18 @@ struct Transport::Impl {
             emit q->failed(error);
         if (alive && playStopped)
             emit q->done();
+    }
+
+    // Parked: a medium that ended before the length its file stated has the device's
+    // corrected length, so that the position equals the length at the end.
+    void adoptCorrectedLength() {
+        const std::int64_t frames = std::max<std::int64_t>(device->lengthFrames(), 0);
+        if (frames >= lengthFrames)
+            return;
+        lengthFrames = frames;
+        lengthMs = device->lengthMs();
+        if (played() > frames)
+            feed->seekTo(frames);
     }
 
     // Play at the end: nothing to play, the end is reported again.

@@ -11,7 +11,29 @@
 namespace media {
 
 namespace {
+
 constexpr int kScratchFrames = 4096;
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+    return (a + b - 1) / b;
+}
+
+// The frames the file states, without decoding it: those of its whole blocks for a codec of
+// fixed blocks; else the larger of the fact chunk's count and what the stated byte rate gives,
+// with a tenth of a second to spare for a codec frame. Playing that reaches the real end sooner
+// lowers it. 0 when the file states nothing to go by.
+std::int64_t statedLength(const WaveLayout& layout, int framesPerBlock) {
+    if (layout.isPcm())
+        return layout.dataSize / layout.blockAlign;
+    if (framesPerBlock > 0)
+        return ceilDiv(layout.dataSize, layout.blockAlign) * framesPerBlock;
+    std::int64_t frames = layout.factFrames;
+    if (layout.bytesPerSecond > 0)
+        frames =
+            std::max(frames, ceilDiv(layout.dataSize * layout.sampleRate, layout.bytesPerSecond));
+    return frames > 0 ? frames + layout.sampleRate / 10 : 0;
+}
+
 } // namespace
 
 WaveDevice::WaveDevice() = default;
@@ -32,14 +54,21 @@ int WaveDevice::open(const std::string& path) {
     position_ = 0;
     drained_ = false;
     failed_ = false;
-    if (layout.isPcm()) {
-        length_ = layout.dataSize / layout.blockAlign;
+    length_ = statedLength(layout, decoder_->framesPerBlock(layout.blockAlign));
+    if (length_ > 0)
         return NoError;
-    }
-    // Compressed: the length is what a decode pass yields (bounded by the file's size).
+    // A file that states neither: by the bit rate its first frame gives, else what a decode
+    // pass yields (bounded by the file's size).
     length_ = std::numeric_limits<std::int64_t>::max();
-    const int counted = skip(length_);
-    length_ = position_;
+    int counted = skip(1);
+    layout.bytesPerSecond = decoder_->bitRate() / 8;
+    if (counted == NoError && !drained_ && layout.bytesPerSecond > 0) {
+        length_ = statedLength(layout, 0);
+    } else {
+        if (counted == NoError)
+            counted = skip(length_);
+        length_ = position_;
+    }
     if (counted != NoError) {
         decoder_.reset();
         return counted;
@@ -114,12 +143,10 @@ int WaveDevice::read(std::int16_t* out, int frames) {
         drained_ = n == 0;
         done += n;
     }
-    // A stream shorter than its header says ends in silence, so the length holds.
-    if (drained_) {
-        std::fill(out + std::size_t(done) * channels, out + std::size_t(frames) * channels, 0);
-        done = frames;
-    }
     position_ += done;
+    // The sound ends before the length the file stated: this is its real end.
+    if (drained_)
+        length_ = position_;
     return done;
 }
 

@@ -13,8 +13,8 @@ class AudioStreamDecoder;
 // Why a file is not a playable wave file (the wave range of errors.h).
 enum WaveError : int {
     NotWave = 20,             // no RIFF WAVE header: not a wave file at all
-    WaveTruncated = 21,       // ends before its header, a chunk header or what RIFF claims
-    WaveChunkTooBig = 22,     // a chunk claims more bytes than the file holds, or 0xFFFFFFFF
+    WaveTruncated = 21,       // ends inside its header or a chunk that comes before the sound
+    WaveChunkTooBig = 22,     // a chunk before the sound claims more than RIFF holds, or 4 GB
     WaveTooManyChunks = 23,   // more chunks than any real file has
     WaveNoFormat = 24,        // no "fmt " chunk
     WaveBadFormat = 25,       // a "fmt " chunk too short, or unlike what the codec reports
@@ -30,7 +30,8 @@ enum WaveError : int {
 
 // The WaveAudio device: RIFF WAVE files with any codec FFmpeg decodes, to 16-bit samples at
 // the file's own rate and channel count (16-bit PCM bit-exact). The RIFF structure is checked
-// first, reading headers only, so hostile files are refused quickly.
+// first, reading headers only, so hostile files are refused quickly. The length is what the
+// file states, never found by decoding it; where the sound ends sooner, read() lowers it.
 class WaveDevice : public Device {
 public:
     WaveDevice();

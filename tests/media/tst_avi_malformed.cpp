@@ -3,9 +3,12 @@
 #include "media/avi_device.h"
 #include "media/avi_errors.h"
 #include "media/errors.h"
+#include "media/manual_clock_output.h"
+#include "media/transport.h"
 #include "support/avi_writer.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -16,7 +19,8 @@ using media::AviDevice;
 
 namespace {
 
-enum class Outcome { Refused, PlaysToEnd, FailsMidway };
+// PlaysWhatIsThere: a file cut short plays as far as its data goes, which becomes its length.
+enum class Outcome { Refused, PlaysToEnd, PlaysWhatIsThere };
 
 // Writes `value` at `offset` bytes past the `occurrence`-th `tag` in `bytes`.
 QByteArray patched(QByteArray bytes, const char* tag, int occurrence, int offset, quint32 value) {
@@ -103,12 +107,6 @@ const Case kCases[] = {
     {"no streams",
      [](const QByteArray& m) { return renamed(renamed(m, "vids", "txts"), "auds", "txts"); },
      media::AviNoStreams, Outcome::Refused},
-    {"picture scale 0", [](const QByteArray& m) { return patched(m, "vids", 0, 20, 0); },
-     media::AviBadRate, Outcome::Refused},
-    {"picture rate 0", [](const QByteArray& m) { return patched(m, "vids", 0, 24, 0); },
-     media::AviBadRate, Outcome::Refused},
-    {"sound rate 0", [](const QByteArray& m) { return patched(m, "auds", 0, 24, 0); },
-     media::AviBadRate, Outcome::Refused},
     {"sample rate 0", [](const QByteArray& m) { return patched(m, "strf", 1, 12, 0); },
      media::AviBadRate, Outcome::Refused},
     {"0 x 0 picture",
@@ -149,8 +147,25 @@ const Case kCases[] = {
     {"index claiming 2 GB",
      [](const QByteArray& m) { return patched(m, "idx1", 0, 4, 0x7ffffff0); }, media::NoError,
      Outcome::PlaysToEnd},
+    {"picture scale 0", [](const QByteArray& m) { return patched(m, "vids", 0, 20, 0); },
+     media::NoError, Outcome::PlaysToEnd},
+    {"picture rate 0", [](const QByteArray& m) { return patched(m, "vids", 0, 24, 0); },
+     media::NoError, Outcome::PlaysToEnd},
+    {"sound scale 0", [](const QByteArray& m) { return patched(m, "auds", 0, 20, 0); },
+     media::NoError, Outcome::PlaysToEnd},
+    {"sound rate 0", [](const QByteArray& m) { return patched(m, "auds", 0, 24, 0); },
+     media::NoError, Outcome::PlaysToEnd},
+    {"RIFF size past the end",
+     [](const QByteArray& m) { return patched(m, "RIFF", 0, 4, 0x7ffffff0); }, media::NoError,
+     Outcome::PlaysToEnd},
+    {"movi list size past the end",
+     [](const QByteArray& m) { return patched(m, "movi", 0, -4, 0x7ffffff0); }, media::NoError,
+     Outcome::PlaysToEnd},
     {"movi list cut short", [](const QByteArray& m) { return m.left(m.size() * 3 / 10); },
-     media::NoError, Outcome::FailsMidway},
+     media::NoError, Outcome::PlaysWhatIsThere},
+    {"movi list cut at an odd byte",
+     [](const QByteArray& m) { return m.left(m.size() * 6 / 10 | 1); }, media::NoError,
+     Outcome::PlaysWhatIsThere},
 };
 
 struct NullSink : media::VideoSink {
@@ -228,18 +243,26 @@ void TestAviMalformed::brokenFile() {
     device.attachClock(&clock);
     QCOMPARE(device.lengthMs(), 2000);
     const auto [frames, last] = readOn(device, 0);
-    if (c.outcome == Outcome::PlaysToEnd) {
-        QCOMPARE(frames, device.lengthFrames());
-        QCOMPARE(last, 0);
-        // Seeking into the middle works as well, and plays on to the same end.
-        const auto [rest, end] = readOn(device, device.lengthFrames() / 2);
-        QCOMPARE(rest, device.lengthFrames() - device.lengthFrames() / 2);
-        QCOMPARE(end, 0);
-    } else {
-        QVERIFY(frames > 0);
-        QVERIFY(frames < device.lengthFrames());
-        QCOMPARE(last, -media::ReadFailed);
-    }
+    QCOMPARE(frames, device.lengthFrames());
+    QCOMPARE(last, 0);
+    QCOMPARE(device.lengthMs() < 2000, c.outcome == Outcome::PlaysWhatIsThere);
+    QVERIFY(frames > 0);
+    // Seeking into the middle works as well, and plays on to the same end.
+    const auto [rest, end] = readOn(device, device.lengthFrames() / 2);
+    QCOMPARE(rest, device.lengthFrames() - device.lengthFrames() / 2);
+    QCOMPARE(end, 0);
+
+    // Through the transport: the position equals the length at the end, and the end comes once.
+    media::ManualClockOutput* output = nullptr;
+    media::Transport transport(media::ManualClockOutput::factory(output));
+    QSignalSpy done(&transport, &media::Transport::done);
+    QCOMPARE(transport.open(std::make_unique<AviDevice>(), path.toStdString()), 0);
+    transport.play();
+    while (transport.state() == media::Transport::State::Playing && output->advance(44100) > 0)
+        QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(transport.positionMs(), transport.lengthMs());
+    QCOMPARE(transport.lengthMs(), device.lengthMs());
 }
 
 void TestAviMalformed::notAFile_data() {

@@ -62,8 +62,8 @@ private slots:
     void initTestCase();
     void lengthComesFromTheTempoMap();
     void playsToTheLastEventAndFadesOut();
-    void opensRmidAndFormat2_data();
-    void opensRmidAndFormat2();
+    void opensFilesOfEveryShape_data();
+    void opensFilesOfEveryShape();
     void refusesBadFiles_data();
     void refusesBadFiles();
     void refusesMissingSoundFonts_data();
@@ -115,7 +115,7 @@ void TestSequencerDevice::playsToTheLastEventAndFadesOut() {
     QCOMPARE(samples[end - 2], std::int16_t(0));
 }
 
-void TestSequencerDevice::opensRmidAndFormat2_data() {
+void TestSequencerDevice::opensFilesOfEveryShape_data() {
     QTest::addColumn<Bytes>("file");
     QTest::addColumn<std::int64_t>("lengthMs");
     QTest::newRow("rmid") << support::rmidFile(twoTracksWithTempoChange()) << std::int64_t(771);
@@ -126,9 +126,19 @@ void TestSequencerDevice::opensRmidAndFormat2_data() {
                {MidiTrack().tempo(0, 250000).noteOn(0, 0, 60, 90).noteOff(96, 0, 60).end(),
                 MidiTrack().noteOn(0, 0, 62, 90).noteOff(96, 0, 62).end()})
         << std::int64_t(750);
+    // Damaged files as other players take them: 96 ticks at the default tempo.
+    const MidiTrack unended = MidiTrack().noteOn(0, 0, 60, 90).noteOff(96, 0, 60);
+    QTest::newRow("no end of track") << support::midiFile(0, 96, {unended}) << std::int64_t(500);
+    QTest::newRow("tempo 0")
+        << support::midiFile(
+               0, 96, {MidiTrack().tempo(0, 0).noteOn(0, 0, 60, 90).noteOff(96, 0, 60).end()})
+        << std::int64_t(500);
+    Bytes cut = support::midiFile(1, 96, {MidiTrack(unended).end(), MidiTrack(unended).end()});
+    cut.resize(cut.size() - 6);
+    QTest::newRow("download cut inside its second track") << cut << std::int64_t(500);
 }
 
-void TestSequencerDevice::opensRmidAndFormat2() {
+void TestSequencerDevice::opensFilesOfEveryShape() {
     QFETCH(Bytes, file);
     QFETCH(std::int64_t, lengthMs);
     SequencerDevice device(kSoundFont);
@@ -145,7 +155,7 @@ void TestSequencerDevice::refusesBadFiles_data() {
     QTest::newRow("empty") << "empty.mid" << int(EmptyFile);
     QTest::newRow("huge") << "huge.mid" << int(MidiFileTooLarge);
     QTest::newRow("wave file") << "sound.wav" << int(NotMidiFile);
-    QTest::newRow("broken track") << "broken.mid" << int(MissingEndOfTrack);
+    QTest::newRow("broken track") << "broken.mid" << int(TruncatedEvent);
     // 2^28 - 1 ticks at 16.7 s a tick: longer than 2^31 ms.
     QTest::newRow("forever") << "forever.mid" << int(MidiTooLong);
 }
@@ -156,7 +166,7 @@ void TestSequencerDevice::refusesBadFiles() {
     QDir(dir_.path()).mkdir("folder");
     write("empty.mid", {});
     write("sound.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
-    write("broken.mid", support::midiFile(0, 96, {MidiTrack().noteOn(0, 0, 60, 90)}));
+    write("broken.mid", support::midiFile(0, 96, {MidiTrack().event(0, {0x90, 60})}));
     write("forever.mid", support::midiFile(0, 1, {MidiTrack().tempo(0, 0xFFFFFF).end(0x0FFFFFFF)}));
     std::filesystem::resize_file(write("huge.mid", {'M'}), kMaxMidiFileBytes + 1);
 

@@ -42,6 +42,9 @@ private slots:
     void refusesMalformedFiles();
     void mergesFormat1TracksByTick();
     void playsFormat2TracksOneAfterAnother();
+    void playsWhatDamagedFilesHold_data();
+    void playsWhatDamagedFilesHold();
+    void tempoZeroIsTheDefault();
     void acceptsWhatWritersLeaveAround_data();
     void acceptsWhatWritersLeaveAround();
     void keepsSystemExclusiveBodies();
@@ -58,8 +61,6 @@ void TestSmfFile::refusesMalformedFiles_data() {
     shortHeader.resize(14);
     Bytes longHeaderLength = support::midiHeader(0, 1, 96);
     longHeaderLength[7] = 0xFF;
-    Bytes trackPastEnd = withTrack(0, 1, 96, good);
-    trackPastEnd[14 + 7] += 1;
     Bytes rmidPastEnd = support::rmidFile(oneTrack(oneNote()));
     rmidPastEnd[16] = 0xFF;
     Bytes rmidNoData = support::rmidFile(oneTrack(oneNote()));
@@ -74,14 +75,17 @@ void TestSmfFile::refusesMalformedFiles_data() {
     QTest::newRow("format 3") << withTrack(3, 1, 96, good) << int(BadMidiHeader);
     QTest::newRow("header past end") << longHeaderLength << int(ChunkPastEnd);
     QTest::newRow("no tracks") << support::midiHeader(1, 0, 96) << int(TrackCountMismatch);
-    QTest::newRow("fewer tracks than counted")
-        << withTrack(1, 2, 96, good) << int(TrackCountMismatch);
+    QTest::newRow("counts tracks, holds none")
+        << support::midiHeader(1, 2, 96) << int(TrackCountMismatch);
+    Bytes unknownPastEnd = concat(withTrack(1, 1, 96, good), support::midiChunk("XFIH", {1, 2}));
+    unknownPastEnd.back() = 0;
+    unknownPastEnd.resize(unknownPastEnd.size() - 1);
+    QTest::newRow("other chunk past end") << unknownPastEnd << int(ChunkPastEnd);
     QTest::newRow("more tracks than counted")
         << concat(withTrack(1, 1, 96, good), support::midiChunk("MTrk", good))
         << int(TrackCountMismatch);
     QTest::newRow("format 0 with two tracks")
         << withTrack(0, 2, 96, good) << int(TrackCountMismatch);
-    QTest::newRow("track past end") << trackPastEnd << int(ChunkPastEnd);
     QTest::newRow("smpte division") << withTrack(0, 1, 0xE728, good) << int(SmpteDivision);
     QTest::newRow("division 0") << withTrack(0, 1, 0, good) << int(ZeroDivision);
     QTest::newRow("5-byte delta")
@@ -95,12 +99,8 @@ void TestSmfFile::refusesMalformedFiles_data() {
     QTest::newRow("tempo of 4 bytes")
         << oneTrack(MidiTrack().event(0, {0xFF, 0x51, 0x04, 0, 0x07, 0xA1, 0x20}).end())
         << int(BadTempo);
-    QTest::newRow("tempo 0") << oneTrack(MidiTrack().tempo(0, 0).end()) << int(BadTempo);
     QTest::newRow("running status at start")
         << oneTrack(MidiTrack().event(0, {60, 100}).end()) << int(NoRunningStatus);
-    QTest::newRow("no end of track")
-        << oneTrack(MidiTrack().noteOn(0, 0, 60, 100)) << int(MissingEndOfTrack);
-    QTest::newRow("empty track") << oneTrack(MidiTrack()) << int(MissingEndOfTrack);
     QTest::newRow("note cut short")
         << oneTrack(MidiTrack().event(0, {0x90, 60})) << int(TruncatedEvent);
     QTest::newRow("delta cut short") << oneTrack(MidiTrack().raw({0x81})) << int(TruncatedEvent);
@@ -166,6 +166,58 @@ void TestSmfFile::playsFormat2TracksOneAfterAnother() {
     const SmfTempoMap map(sequence.tempos, sequence.division);
     // 100 ticks at 250000 µs / 96 and 60 at 500000 µs / 96: 572.92 ms, rounded up.
     QCOMPARE(map.msAt(160), 573);
+}
+
+void TestSmfFile::playsWhatDamagedFilesHold_data() {
+    QTest::addColumn<Bytes>("file");
+    QTest::addColumn<int>("events");
+    QTest::addColumn<int>("endTick");
+    const Bytes good = oneNote().bytes;
+    const MidiTrack twoNotes = MidiTrack()
+                                   .noteOn(0, 0, 60, 100)
+                                   .noteOff(96, 0, 60)
+                                   .noteOn(10, 0, 62, 100)
+                                   .noteOff(20, 0, 62);
+    Bytes trackPastEnd = withTrack(0, 1, 96, good);
+    trackPastEnd[14 + 7] += 1;
+    Bytes cutInsideANote = oneTrack(MidiTrack(twoNotes).end());
+    cutInsideANote.resize(cutInsideANote.size() - 9); // inside the second note-on
+    Bytes cutInsideADelta =
+        oneTrack(MidiTrack().noteOn(0, 0, 60, 100).noteOff(96, 0, 60).raw({0x81}));
+    cutInsideADelta[14 + 7] += 1; // the track claims a byte the cut took
+    Bytes cutInsideSecondTrack =
+        concat(withTrack(1, 3, 96, good), support::midiChunk("MTrk", good));
+    cutInsideSecondTrack.resize(cutInsideSecondTrack.size() - 5);
+
+    QTest::newRow("no end of track")
+        << oneTrack(MidiTrack().noteOn(0, 0, 60, 100).noteOff(96, 0, 60)) << 2 << 96;
+    QTest::newRow("an empty track beside a whole one")
+        << concat(withTrack(1, 2, 96, good), support::midiChunk("MTrk", {})) << 2 << 96;
+    QTest::newRow("fewer tracks than counted") << withTrack(1, 2, 96, good) << 2 << 96;
+    QTest::newRow("track past end") << trackPastEnd << 2 << 96;
+    QTest::newRow("cut inside an event") << cutInsideANote << 2 << 96;
+    QTest::newRow("cut inside a delta") << cutInsideADelta << 2 << 96;
+    QTest::newRow("three counted, cut inside the second") << cutInsideSecondTrack << 3 << 96;
+}
+
+// What the file holds plays; where a track stops early, its last whole event is its end.
+void TestSmfFile::playsWhatDamagedFilesHold() {
+    QFETCH(Bytes, file);
+    QFETCH(int, events);
+    QFETCH(int, endTick);
+    SmfSequence sequence;
+    QCOMPARE(parseSmf(file, sequence), 0);
+    QCOMPARE(int(sequence.events.size()), events);
+    QCOMPARE(sequence.endTick, endTick);
+}
+
+void TestSmfFile::tempoZeroIsTheDefault() {
+    const Bytes file = oneTrack(MidiTrack().tempo(0, 0).noteOn(0, 0, 60, 90).end(96));
+    SmfSequence sequence;
+    QCOMPARE(parseSmf(file, sequence), 0);
+    QCOMPARE(sequence.tempos.size(), 1u);
+    QCOMPARE(sequence.tempos[0].usPerQuarter, 500000u);
+    QCOMPARE(SmfTempoMap(sequence.tempos, sequence.division).msAt(96), 500);
 }
 
 void TestSmfFile::acceptsWhatWritersLeaveAround_data() {

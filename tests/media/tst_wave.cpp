@@ -5,6 +5,7 @@
 #include "support/wav_writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,12 +28,56 @@ Bytes toneData() {
     return support::riffChunk("data", Bytes(file.begin() + 44, file.end()));
 }
 
+// `file` with the 32-bit field at byte `at` set to `value`.
+Bytes withLe32(Bytes file, std::size_t at, std::uint32_t value) {
+    const Bytes field = support::le32(value);
+    std::copy(field.begin(), field.end(), file.begin() + std::ptrdiff_t(at));
+    return file;
+}
+
 // A file whose RIFF size is right but whose data chunk claims `claimed` bytes.
 Bytes claimingData(std::uint32_t claimed) {
-    Bytes file = support::riffWave({support::fmtChunk(1, 1, 8000, 2, 16), toneData()});
-    const Bytes size = support::le32(claimed);
-    std::copy(size.begin(), size.end(), file.begin() + 40);
-    return file;
+    return withLe32(support::riffWave({support::fmtChunk(1, 1, 8000, 2, 16), toneData()}), 40,
+                    claimed);
+}
+
+Bytes readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    return Bytes(all.begin(), all.end());
+}
+
+// What playing a medium to its end through the transport showed and sounded.
+struct Played {
+    std::int64_t lengthAtOpen = -1; // ms
+    std::int64_t length = -1;       // ms, at the end
+    std::int64_t position = -1;     // ms, at the end
+    int done = 0;
+    std::vector<std::int16_t> heard; // the frames played, without the silence after the end
+};
+
+Played playToEnd(const std::string& path) {
+    Played played;
+    ManualClockOutput* clock = nullptr;
+    Transport transport(ManualClockOutput::factory(clock));
+    QSignalSpy done(&transport, &Transport::done);
+    if (transport.open(std::make_unique<WaveDevice>(), path) != 0)
+        return played;
+    played.lengthAtOpen = transport.lengthMs();
+    clock->setCapture(true);
+    transport.play();
+    const int rate = clock->format().sampleRate;
+    while (transport.state() == Transport::State::Playing && clock->advance(rate) > 0)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    played.done = int(done.count());
+    played.length = transport.lengthMs();
+    played.position = transport.positionMs();
+    played.heard = clock->captured();
+    played.heard.resize(std::size_t(transport.playedFrames() * clock->format().channels));
+    return played;
 }
 
 Bytes withFormat(int tag, int channels, int rate, int blockAlign, int bits) {
@@ -44,7 +89,7 @@ Bytes withFormat(int tag, int channels, int rate, int blockAlign, int bits) {
 std::vector<std::int16_t> readAll(Device& device) {
     const int channels = device.format().channels;
     std::vector<std::int16_t> all;
-    std::vector<std::int16_t> piece(std::size_t(777) * channels);
+    std::vector<std::int16_t> piece(std::size_t(1024) * channels); // pieces reach 873 frames
     for (int size = 1;; size = size % 777 + 97) {
         const int n = device.read(piece.data(), size);
         if (n <= 0)
@@ -60,6 +105,10 @@ class TestWave : public QObject {
 private slots:
     void malformedFilesAreRefused_data();
     void malformedFilesAreRefused();
+    void damagedFilesPlayAsFarAsTheyGo_data();
+    void damagedFilesPlayAsFarAsTheyGo();
+    void theLengthIsTheFilesOwnUntilPlayingFindsTheEnd_data();
+    void theLengthIsTheFilesOwnUntilPlayingFindsTheEnd();
     void pathsThatAreNoFile_data();
     void pathsThatAreNoFile();
     void codecsDecodeToTheirSamples_data();
@@ -83,8 +132,6 @@ void TestWave::malformedFilesAreRefused_data() {
     for (int i = 0; i < 5000; ++i)
         junk.insert(junk.end(), {'j', 'u', 'n', 'k', 0, 0, 0, 0});
     Bytes riffOfAll = riffWave({junk, fmtChunk(1, 1, 8000, 2, 16), toneData()});
-    Bytes huge = good;
-    std::fill(huge.begin() + 4, huge.begin() + 8, 0xFF);
 
     QTest::newRow("text named .wav") << Bytes(text.begin(), text.end()) << int(NotWave);
     Bytes otherForm = riffWave({fmtChunk(1, 1, 8000, 2, 16), toneData()});
@@ -93,11 +140,11 @@ void TestWave::malformedFilesAreRefused_data() {
     QTest::newRow("four bytes") << Bytes{'R', 'I', 'F', 'F'} << int(WaveTruncated);
     QTest::newRow("cut inside the header")
         << Bytes(good.begin(), good.begin() + 30) << int(WaveTruncated);
-    QTest::newRow("cut inside the data")
-        << Bytes(good.begin(), good.end() - 100) << int(WaveTruncated);
-    QTest::newRow("RIFF size 0xFFFFFFFF") << huge << int(WaveChunkTooBig);
-    QTest::newRow("data larger than the file") << claimingData(1u << 30) << int(WaveChunkTooBig);
-    QTest::newRow("data size 0xFFFFFFFF") << claimingData(0xFFFFFFFF) << int(WaveChunkTooBig);
+    QTest::newRow("a chunk before the sound larger than RIFF")
+        << withLe32(
+               riffWave({riffChunk("LIST", Bytes(64, 0)), fmtChunk(1, 1, 8000, 2, 16), toneData()}),
+               16, 0x10000)
+        << int(WaveChunkTooBig);
     QTest::newRow("thousands of chunks") << riffOfAll << int(WaveTooManyChunks);
     QTest::newRow("no fmt chunk") << riffWave({toneData()}) << int(WaveNoFormat);
     QTest::newRow("no data chunk") << riffWave({fmtChunk(1, 1, 8000, 2, 16)}) << int(WaveNoData);
@@ -128,6 +175,97 @@ void TestWave::malformedFilesAreRefused() {
     Transport transport([] { return std::make_unique<ManualClockOutput>(); });
     QCOMPARE(transport.open(std::make_unique<WaveDevice>(), path("bad.wav")), error);
     QCOMPARE(transport.state(), Transport::State::NotOpen);
+}
+
+void TestWave::damagedFilesPlayAsFarAsTheyGo_data() {
+    using support::fmtChunk;
+    using support::riffChunk;
+    using support::riffWave;
+    QTest::addColumn<Bytes>("bytes");
+    QTest::addColumn<int>("frames"); // the whole frames the file holds
+    const Bytes good = support::pcm16Wave(8000, 1, kTone);
+    const QString piped = dir.filePath("piped.wav");
+    const auto longer = support::toneSamples(8000, 1, 1024); // FFmpeg's PCM frames: 1024 each
+    QCOMPARE(support::encodeWav(piped.toStdString(), "pcm_s16le", 8000, 1, longer, true), "");
+    const Bytes pipe = readBytes(piped);
+    QCOMPARE(Bytes(pipe.begin() + 4, pipe.begin() + 8), support::le32(0xFFFFFFFF));
+
+    QTest::newRow("written to a pipe by FFmpeg") << pipe << 1024;
+    QTest::newRow("cut inside the data") << Bytes(good.begin(), good.end() - 100) << 750;
+    QTest::newRow("cut at an odd byte") << Bytes(good.begin(), good.end() - 101) << 749;
+    QTest::newRow("RIFF size 0xFFFFFFFF") << withLe32(good, 4, 0xFFFFFFFF) << 800;
+    QTest::newRow("RIFF size 0") << withLe32(good, 4, 0) << 800;
+    QTest::newRow("data larger than the file") << claimingData(1u << 30) << 800;
+    QTest::newRow("data size 0xFFFFFFFF") << claimingData(0xFFFFFFFF) << 800;
+    QTest::newRow("data size 0") << claimingData(0) << 800;
+    const Bytes tagged =
+        riffWave({fmtChunk(1, 1, 8000, 2, 16), toneData(), riffChunk("LIST", Bytes(100, 'x'))});
+    QTest::newRow("cut inside a chunk after the sound")
+        << Bytes(tagged.begin(), tagged.end() - 50) << 800;
+}
+
+// The whole frames present play, the length is theirs, and the end comes once.
+void TestWave::damagedFilesPlayAsFarAsTheyGo() {
+    QFETCH(Bytes, bytes);
+    QFETCH(int, frames);
+    QVERIFY(support::writeBytes(path("damaged.wav"), bytes));
+    const Played played = playToEnd(path("damaged.wav"));
+    QCOMPARE(played.lengthAtOpen, frames / 8);
+    QCOMPARE(played.done, 1);
+    QCOMPARE(played.position, played.length);
+    QCOMPARE(played.length, frames / 8);
+    QCOMPARE(played.heard.size(), std::size_t(frames));
+    QVERIFY(played.heard == support::toneSamples(8000, 1, frames));
+}
+
+void TestWave::theLengthIsTheFilesOwnUntilPlayingFindsTheEnd_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("cutBytes"); // taken off the end of the file
+    // Written over the stated byte rate; 0 keeps it, -1 states none and hides the fact chunk.
+    QTest::addColumn<int>("bytesPerSecond");
+    QTest::newRow("IMA ADPCM, whole blocks") << "adpcm_ima_wav" << 0 << 0;
+    QTest::newRow("IMA ADPCM, cut inside a block") << "adpcm_ima_wav" << 301 << 0;
+    QTest::newRow("MS ADPCM, cut inside a block") << "adpcm_ms" << 77 << 0;
+    QTest::newRow("MP3, as stated") << "libmp3lame" << 0 << 0;
+    QTest::newRow("MP3, byte rate stated too low") << "libmp3lame" << 0 << 4000;
+    QTest::newRow("MP3, cut short") << "libmp3lame" << 3001 << 0;
+    QTest::newRow("MP3, stating no length at all") << "libmp3lame" << 0 << -1;
+}
+
+// A compressed file's length is what it states, found without decoding it; where the sound ends
+// before that, the length becomes what played, so the position equals it at the end.
+void TestWave::theLengthIsTheFilesOwnUntilPlayingFindsTheEnd() {
+    QFETCH(QString, codec);
+    QFETCH(int, cutBytes);
+    QFETCH(int, bytesPerSecond);
+    const int rate = 22050;
+    const auto tone = support::toneSamples(rate, 2, rate * 2);
+    const std::string made =
+        support::encodeWav(path("coded.wav"), qPrintable(codec), rate, 2, tone);
+    if (made.rfind("no encoder", 0) == 0)
+        QSKIP(made.c_str());
+    QCOMPARE(made, "");
+    Bytes bytes = readBytes(dir.filePath("coded.wav"));
+    bytes.resize(bytes.size() - std::size_t(cutBytes));
+    if (bytesPerSecond != 0)
+        bytes = withLe32(bytes, 28, std::uint32_t(std::max(bytesPerSecond, 0)));
+    if (bytesPerSecond < 0) {
+        const auto fact = std::search(bytes.begin(), bytes.end(), "fact", "fact" + 4);
+        QVERIFY(fact != bytes.end());
+        std::copy_n("junk", 4, fact);
+    }
+    QVERIFY(support::writeBytes(path("coded.wav"), bytes));
+
+    WaveDevice decoded;
+    QCOMPARE(decoded.open(path("coded.wav")), 0);
+    const std::vector<std::int16_t> all = readAll(decoded);
+    const std::int64_t frames = std::int64_t(all.size()) / 2;
+    const Played played = playToEnd(path("coded.wav"));
+    QVERIFY(played.lengthAtOpen >= framesToMs(frames, rate));
+    QCOMPARE(played.done, 1);
+    QCOMPARE(played.length, framesToMs(frames, rate));
+    QCOMPARE(played.position, played.length);
+    QVERIFY(played.heard == all);
 }
 
 void TestWave::pathsThatAreNoFile_data() {

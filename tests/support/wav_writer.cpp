@@ -114,7 +114,7 @@ struct Encoding {
 } // namespace
 
 std::string encodeWav(const std::string& path, const char* codecName, int rate, int channels,
-                      const std::vector<std::int16_t>& samples) {
+                      const std::vector<std::int16_t>& samples, bool asToAPipe) {
     Encoding e;
     const AVCodec* encoder = avcodec_find_encoder_by_name(codecName);
     if (!encoder)
@@ -131,8 +131,11 @@ std::string encodeWav(const std::string& path, const char* codecName, int rate, 
         avcodec_parameters_from_context(stream->codecpar, e.codec) < 0)
         return "cannot open the encoder";
     stream->time_base = {1, rate};
-    if (avio_open(&e.file->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
-        avformat_write_header(e.file, nullptr) < 0)
+    if (avio_open(&e.file->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+        return "cannot write " + path;
+    if (asToAPipe)
+        e.file->pb->seekable = 0;
+    if (avformat_write_header(e.file, nullptr) < 0)
         return "cannot write " + path;
     swr_alloc_set_opts2(&e.convert, &e.codec->ch_layout, e.codec->sample_fmt, rate,
                         &e.codec->ch_layout, AV_SAMPLE_FMT_S16, rate, 0, nullptr);

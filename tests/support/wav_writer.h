@@ -27,8 +27,9 @@ Bytes pcm16Wave(int rate, int channels, const std::vector<std::int16_t>& samples
 bool writeToneWav(const std::string& path, int rate, int channels, std::int64_t frames);
 
 // Writes `samples` as a wave file with FFmpeg's encoder `codec` ("adpcm_ms", "pcm_mulaw",
-// "pcm_f32le"...). Returns "" or what went wrong.
+// "pcm_f32le"...). Returns "" or what went wrong. `asToAPipe`: written as `ffmpeg -f wav pipe:`
+// writes it, never going back to fill in the sizes.
 std::string encodeWav(const std::string& path, const char* codec, int rate, int channels,
-                      const std::vector<std::int16_t>& samples);
+                      const std::vector<std::int16_t>& samples, bool asToAPipe = false);
 
 } // namespace support
