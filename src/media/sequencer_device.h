@@ -34,6 +34,8 @@ public:
     std::int64_t lengthMs() const override;     // ms: the last end-of-track, rounded up
 
     void seek(std::int64_t frame) override;
+    // FluidSynth's cost per frame grows when little is rendered at each wake of the caller:
+    // a 1,024-frame output buffer a wake costs some 10% more than several 4,096-frame reads.
     int read(std::int16_t* out, int frames) override;
 
 private:
