@@ -3,8 +3,9 @@
 // played for a number of seconds, movies into the movie window, and the cost printed as one
 // line of key=value pairs. bench/compare-playback drives it for two builds side by side.
 //
-//   bench_playback play wave|midi|avi FILE SECONDS [FPS]   play it; FPS for movies' drops
-//   bench_playback fluid FILE SECONDS      a MIDI file through FluidSynth's own player
+//   bench_playback play wave|midi|avi FILE SECONDS [FPS [LEAD]]   play it; FPS for movies'
+//                                          drops; costs counted after LEAD s of playing
+//   bench_playback fluid FILE SECONDS [LEAD]   a MIDI file through FluidSynth's own player
 //   bench_playback open wave|midi|avi FILE [COUNT]      how long Open takes
 //   bench_playback write-midi FILE SECONDS     writes the busy MIDI file it plays
 #include "playback_fluid.h"
@@ -90,7 +91,15 @@ struct FrameCount {
     }
 };
 
-int play(Kind kind, const std::string& path, int seconds, int fps) {
+// Runs the event loop for `seconds` s.
+void runFor(int seconds) {
+    if (seconds <= 0)
+        return;
+    QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+    qApp->exec();
+}
+
+int play(Kind kind, const std::string& path, int seconds, int fps, int leadS) {
     std::unique_ptr<media::VideoWindow> window;
     FrameCount frames;
     frames.fps = fps;
@@ -114,17 +123,19 @@ int play(Kind kind, const std::string& path, int seconds, int fps) {
     }
     const double openMs = double(opening.nsecsElapsed()) / 1e6;
 
-    const bench::Usage before = bench::Usage::now();
     transport.play();
-    QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
-    qApp->exec();
+    runFor(leadS);
+    const bench::Usage before = bench::Usage::now();
+    const std::int64_t startMs = transport.positionMs();
+    runFor(seconds);
     const bench::Usage cost = bench::Usage::now() - before;
     const std::int64_t positionMs = transport.positionMs();
     transport.stop();
     transport.close();
 
     printCost(cost);
-    std::printf(" position_ms=%lld open_ms=%.1f failed=%d", static_cast<long long>(positionMs),
+    std::printf(" position_ms=%lld window_ms=%lld open_ms=%.1f failed=%d",
+                static_cast<long long>(positionMs), static_cast<long long>(positionMs - startMs),
                 openMs, failure);
     frames.report(positionMs);
     std::printf("\n");
@@ -156,21 +167,22 @@ int timeOpen(Kind kind, const std::string& path, int count) {
     return 0;
 }
 
-int playFluid(const std::string& path, int seconds) {
+int playFluid(const std::string& path, int seconds, int leadS) {
     bench::Usage cost;
+    double windowMs = 0;
     std::string error;
-    if (bench::playWithFluidSynth(path, seconds, cost, error) != 0) {
+    if (bench::playWithFluidSynth(path, seconds, leadS, cost, windowMs, error) != 0) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     printCost(cost);
-    std::printf("\n");
+    std::printf(" window_ms=%.0f\n", windowMs);
     return 0;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_playback play wave|midi|avi FILE SECONDS [FPS]\n"
-                         "       bench_playback fluid FILE SECONDS\n"
+    std::fprintf(stderr, "usage: bench_playback play wave|midi|avi FILE SECONDS [FPS [LEAD]]\n"
+                         "       bench_playback fluid FILE SECONDS [LEAD]\n"
                          "       bench_playback open wave|midi|avi FILE [COUNT]\n"
                          "       bench_playback write-midi FILE SECONDS\n");
     return 2;
@@ -184,7 +196,7 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[0] == "write-midi")
         return bench::writeBusyMidi(args[1], std::stoi(args[2])) ? 0 : 1;
     if (args.size() >= 3 && args[0] == "fluid")
-        return playFluid(args[1], std::stoi(args[2]));
+        return playFluid(args[1], std::stoi(args[2]), args.size() >= 4 ? std::stoi(args[3]) : 0);
     if (args.size() < 3)
         return usage();
     const Kind kind = kindOf(args[1].c_str());
@@ -192,7 +204,8 @@ int main(int argc, char** argv) {
         return usage();
     auto app = makeApplication(kind, argc, argv);
     if (args[0] == "play" && args.size() >= 4)
-        return play(kind, args[2], std::stoi(args[3]), args.size() >= 5 ? std::stoi(args[4]) : 0);
+        return play(kind, args[2], std::stoi(args[3]), args.size() >= 5 ? std::stoi(args[4]) : 0,
+                    args.size() >= 6 ? std::stoi(args[5]) : 0);
     if (args[0] == "open")
         return timeOpen(kind, args[2], args.size() >= 4 ? std::stoi(args[3]) : 5);
     return usage();

@@ -6,11 +6,26 @@
 #include <fluidsynth.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace bench {
 
-int playWithFluidSynth(const std::string& path, int seconds, Usage& cost, std::string& error) {
+namespace {
+
+// Ticks a quarter note, from the file's header; 0 when it cannot be read.
+int divisionOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[14] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return 0;
+    return (header[12] & 0x80) ? 0 : header[12] << 8 | header[13];
+}
+
+} // namespace
+
+int playWithFluidSynth(const std::string& path, int seconds, int leadS, Usage& cost,
+                       double& windowMs, std::string& error) {
     // The engine's pooled synthesiser itself, so that nothing it was set up with differs.
     media::SynthLease lease;
     if (media::SynthLease::take(media::defaultSoundFont(), lease) != 0) {
@@ -40,10 +55,18 @@ int playWithFluidSynth(const std::string& path, int seconds, Usage& cost, std::s
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 1;
     }
-    const Usage before = Usage::now();
     fluid_player_play(player);
+    std::this_thread::sleep_for(std::chrono::seconds(leadS));
+    const Usage before = Usage::now();
+    const int startTick = fluid_player_get_current_tick(player);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     cost = Usage::now() - before;
+    // Its player keeps time by what its driver pulls, which on SDL's dummy driver falls
+    // behind the clock: the music it played is what its cost bought.
+    const int division = divisionOf(path);
+    const double tickMs =
+        division > 0 ? fluid_player_get_midi_tempo(player) / 1000.0 / division : 0;
+    windowMs = (fluid_player_get_current_tick(player) - startTick) * tickMs;
     fluid_player_stop(player);
     delete_fluid_audio_driver(driver);
     delete_fluid_player(player);
