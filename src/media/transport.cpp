@@ -1,6 +1,7 @@
 #include "transport.h"
 
 #include "errors.h"
+#include "heard_clock.h"
 #include "play_feed.h"
 #include "sdl_audio_output.h"
 
@@ -27,6 +28,7 @@ struct Transport::Impl {
     int updateInterval = 0;                // ms
     std::atomic<std::int64_t> played{0};   // frames
     std::atomic<std::uint64_t> session{0}; // changes with every command; stale notices drop
+    HeardClock heard{played};              // what a movie's picture follows
 
     // Runs `change` with the output paused and the producer parked, then resumes playing.
     template <typename Change> void held(Change change) {
@@ -127,7 +129,7 @@ int Transport::open(std::unique_ptr<Device> device, const std::string& path) {
     const std::int64_t lengthFrames = std::max<std::int64_t>(device->lengthFrames(), 0);
     const std::int64_t lengthMs = device->lengthMs();
     d->played = 0;
-    device->attachClock(this);
+    device->attachClock(&d->heard);
     auto feed = std::make_unique<PlayFeed>(*device, d->played, d->notices());
     feed->setUpdateInterval(d->updateInterval);
     if (const int error = output->open(format, feed.get()))
@@ -137,6 +139,7 @@ int Transport::open(std::unique_ptr<Device> device, const std::string& path) {
     d->lengthMs = lengthMs;
     d->device = std::move(device);
     d->output = std::move(output);
+    d->heard.setOutput(d->output.get());
     d->feed = std::move(feed);
     d->state = State::Stopped;
     d->session.fetch_add(1);
@@ -214,6 +217,7 @@ void Transport::close() {
     d->session.fetch_add(1);
     d->output->close();
     d->feed.reset(); // joins the producer
+    d->heard.setOutput(nullptr);
     d->output.reset();
     d->device.reset();
     d->played = 0;
