@@ -234,12 +234,18 @@ std::shared_ptr<VideoFrame> AviVideoDecoder::scale(const AVFrame* frame) {
     // The full-range (JPEG) formats are their plain twins with the range set apart.
     const AVPixelFormat format = plainFormat(AVPixelFormat(frame->format));
     const bool fullRange = format != frame->format || frame->color_range == AVCOL_RANGE_JPEG;
-    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, format, width_, height_,
-                                   AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_)
-        return nullptr;
-    const int* yuv = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(scaler_, yuv, fullRange ? 1 : 0, yuv, 1, 0, 1 << 16, 1 << 16);
+    // Setting the range rebuilds the conversion tables: only when the source changes.
+    const ScalerSource source{frame->width, frame->height, format, fullRange};
+    if (!scaler_ || source != scaled_) {
+        scaler_ = sws_getCachedContext(scaler_, source.width, source.height, format, width_,
+                                       height_, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr,
+                                       nullptr);
+        if (!scaler_)
+            return nullptr;
+        const int* yuv = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler_, yuv, fullRange ? 1 : 0, yuv, 1, 0, 1 << 16, 1 << 16);
+        scaled_ = source;
+    }
     auto out = pool_->take();
     const std::int64_t pts = frame->best_effort_timestamp;
     if (pts != AV_NOPTS_VALUE)

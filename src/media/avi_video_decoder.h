@@ -81,7 +81,15 @@ private:
     bool settled() const; // under mutex_
 
     AVCodecContext* codec_ = nullptr; // decode thread only, once started
+    struct ScalerSource {
+        int width = 0;  // pixels
+        int height = 0; // pixels
+        int format = -1;
+        bool fullRange = false;
+        bool operator==(const ScalerSource&) const = default;
+    };
     SwsContext* scaler_ = nullptr;    // decode thread only
+    ScalerSource scaled_;             // what scaler_ is set up for
     std::unique_ptr<FramePool> pool_; // decode thread only, once started
     int timeBaseNum_ = 1;
     int timeBaseDen_ = 1;
