@@ -237,9 +237,9 @@ std::shared_ptr<VideoFrame> AviVideoDecoder::scale(const AVFrame* frame) {
     // Setting the range rebuilds the conversion tables: only when the source changes.
     const ScalerSource source{frame->width, frame->height, format, fullRange};
     if (!scaler_ || source != scaled_) {
-        scaler_ = sws_getCachedContext(scaler_, source.width, source.height, format, width_,
-                                       height_, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr,
-                                       nullptr);
+        scaler_ =
+            sws_getCachedContext(scaler_, source.width, source.height, format, width_, height_,
+                                 AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler_)
             return nullptr;
         const int* yuv = sws_getCoefficients(SWS_CS_DEFAULT);

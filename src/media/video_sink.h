@@ -12,9 +12,7 @@ namespace media {
 // clearing megabytes per frame first would cost as much as writing them.
 template <typename T> struct UninitialisedAllocator : std::allocator<T> {
     using value_type = T;
-    template <typename U> struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
     UninitialisedAllocator() = default;
     template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
     template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }

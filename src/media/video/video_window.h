@@ -20,9 +20,9 @@ namespace media {
 class VideoWindow : public QWidget, public VideoSink {
     Q_OBJECT
 public:
-    static constexpr int kPresentMs = 5;     // ms between looks while no frame is decoded yet
+    static constexpr int kPresentMs = 5;       // ms between looks while no frame is decoded yet
     static constexpr int kLongestWaitMs = 100; // ms; a clock a little fast never waits long
-    static constexpr int kSeekLookMs = 2000; // ms to wait for the frame after a seek when halted
+    static constexpr int kSeekLookMs = 2000;   // ms to wait for the frame after a seek when halted
 
     explicit VideoWindow(QWidget* owner = nullptr);
     ~VideoWindow() override;
