@@ -2,6 +2,7 @@
 
 #include "audio_format.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,12 @@ public:
     // After pause() returns, no render() is running and none starts until resume().
     virtual void pause() = 0;
     virtual void close() = 0;
+
+    // Any thread. Of the `played` frames (those the source has rendered so far), the ones
+    // the listener has heard by now. An output that holds nothing back hears them at once.
+    virtual std::int64_t heardFrames(const std::atomic<std::int64_t>& played) const {
+        return played.load();
+    }
 };
 
 using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;

@@ -302,6 +302,12 @@ std::shared_ptr<const VideoFrame> AviDevice::takeDueFrame() {
     return video_->takeDue(framesToMs(clock_->playedFrames(), format_.sampleRate));
 }
 
+std::int64_t AviDevice::msUntilNextFrame() {
+    if (!video_ || !clock_)
+        return -1;
+    return video_->msUntilNext(framesToMs(clock_->playedFrames(), format_.sampleRate));
+}
+
 void AviDevice::detachSink() {
     sink_ = nullptr;
     attached_ = false;

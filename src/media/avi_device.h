@@ -41,6 +41,7 @@ public:
     void transition(Transition what, std::int64_t frame) override;
 
     std::shared_ptr<const VideoFrame> takeDueFrame() override;
+    std::int64_t msUntilNextFrame() override;
     void detachSink() override;
 
     // Owner's thread. Waits up to `timeoutMs` (ms) until the decode thread has done all it can

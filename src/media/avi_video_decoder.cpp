@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/cpu.h>
 #include <libswscale/swscale.h>
 }
 
@@ -16,6 +17,8 @@ namespace {
 constexpr std::size_t kMaxFrames = 4;              // decoded frames waiting to be shown
 constexpr std::size_t kMaxFrameBytes = 64u << 20;  // ... unless they are large: at least 2
 constexpr std::size_t kMaxPacketBytes = 64u << 20; // demuxed picture waiting to be decoded
+constexpr int kThreadedLines = 720; // pictures this tall decode on FFmpeg's frame threads
+constexpr int kMaxThreads = 4;      // ... on at most this many, fewer with fewer cores
 
 AVPixelFormat plainFormat(AVPixelFormat format) {
     switch (format) {
@@ -53,8 +56,13 @@ int AviVideoDecoder::open(const AVCodecParameters* par, int timeBaseNum, int tim
         return NoDecoder;
     // A frame header may claim any size; refuse to allocate beyond the cap.
     codec_->max_pixels = kMaxFramePixels;
-    // The decode thread is the device's own; FFmpeg's frame threads would only delay seeks.
+    // A small picture decodes in time on the device's own thread, where FFmpeg's frame threads
+    // would only add frames of delay; a large one needs more than one core.
     codec_->thread_count = 1;
+    if (height >= kThreadedLines) {
+        codec_->thread_type = FF_THREAD_FRAME;
+        codec_->thread_count = std::clamp(av_cpu_count(), 1, kMaxThreads);
+    }
     if (avcodec_open2(codec_, decoder, nullptr) < 0)
         return NoDecoder;
     timeBaseNum_ = timeBaseNum;
@@ -63,6 +71,8 @@ int AviVideoDecoder::open(const AVCodecParameters* par, int timeBaseNum, int tim
     height_ = height;
     const std::size_t frameBytes = std::size_t(width) * height * 4;
     queueLength_ = std::clamp<std::size_t>(kMaxFrameBytes / frameBytes, 2, kMaxFrames);
+    // The queue, the frame on show and the one being scaled.
+    pool_ = std::make_unique<FramePool>(width, height, queueLength_ + 2);
     return NoError;
 }
 
@@ -132,6 +142,11 @@ std::shared_ptr<const VideoFrame> AviVideoDecoder::takeDue(std::int64_t nowMs) {
     if (due)
         wake_.notify_all();
     return due;
+}
+
+std::int64_t AviVideoDecoder::msUntilNext(std::int64_t nowMs) const {
+    std::lock_guard lock(mutex_);
+    return frames_.empty() ? -1 : std::max<std::int64_t>(frames_.front()->ms - nowMs, 0);
 }
 
 bool AviVideoDecoder::waitSettled(int timeoutMs) const {
@@ -219,21 +234,23 @@ std::shared_ptr<VideoFrame> AviVideoDecoder::scale(const AVFrame* frame) {
     // The full-range (JPEG) formats are their plain twins with the range set apart.
     const AVPixelFormat format = plainFormat(AVPixelFormat(frame->format));
     const bool fullRange = format != frame->format || frame->color_range == AVCOL_RANGE_JPEG;
-    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, format, width_, height_,
-                                   AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_)
-        return nullptr;
-    const int* yuv = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(scaler_, yuv, fullRange ? 1 : 0, yuv, 1, 0, 1 << 16, 1 << 16);
-    auto out = std::make_shared<VideoFrame>();
+    // Setting the range rebuilds the conversion tables: only when the source changes.
+    const ScalerSource source{frame->width, frame->height, format, fullRange};
+    if (!scaler_ || source != scaled_) {
+        scaler_ =
+            sws_getCachedContext(scaler_, source.width, source.height, format, width_, height_,
+                                 AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler_)
+            return nullptr;
+        const int* yuv = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler_, yuv, fullRange ? 1 : 0, yuv, 1, 0, 1 << 16, 1 << 16);
+        scaled_ = source;
+    }
+    auto out = pool_->take();
     const std::int64_t pts = frame->best_effort_timestamp;
     if (pts != AV_NOPTS_VALUE)
         lastMs_ = av_rescale(pts, std::int64_t(timeBaseNum_) * 1000, timeBaseDen_);
     out->ms = lastMs_;
-    out->width = width_;
-    out->height = height_;
-    out->stride = width_ * 4;
-    out->pixels.resize(std::size_t(out->stride) * height_);
     std::uint8_t* planes[4] = {out->pixels.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {out->stride, 0, 0, 0};
     sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device.h"
+#include "frame_pool.h"
 #include "video_sink.h"
 
 #include <atomic>
@@ -21,6 +22,7 @@ namespace media {
 
 // Decodes a movie's picture packets on a thread of its own and scales each frame to the
 // natural size in 32-bit RGB, into a small bounded queue of frames the GUI takes when due.
+// Frame buffers are reused; pictures of 720 lines or more decode on FFmpeg's frame threads.
 //
 // Threads: open(), start(), stop() and the destructor on the owner's thread; pushPacket(),
 // endOfStream() and flush() on the producer thread; takeDue() on the GUI (owner's) thread.
@@ -53,6 +55,9 @@ public:
     // GUI thread. The latest queued frame due at `nowMs` (ms), removing it and every frame
     // before it; nullptr when none is due.
     std::shared_ptr<const VideoFrame> takeDue(std::int64_t nowMs);
+    // GUI thread. ms from `nowMs` until the first queued frame is due (0: due now), or -1 when
+    // none is queued.
+    std::int64_t msUntilNext(std::int64_t nowMs) const;
 
     // Any thread but the decode thread. Waits up to `timeoutMs` (ms) until the decode thread has
     // nothing left to do until packets come or frames are taken; returns whether it got there.
@@ -76,7 +81,16 @@ private:
     bool settled() const; // under mutex_
 
     AVCodecContext* codec_ = nullptr; // decode thread only, once started
+    struct ScalerSource {
+        int width = 0;  // pixels
+        int height = 0; // pixels
+        int format = -1;
+        bool fullRange = false;
+        bool operator==(const ScalerSource&) const = default;
+    };
     SwsContext* scaler_ = nullptr;    // decode thread only
+    ScalerSource scaled_;             // what scaler_ is set up for
+    std::unique_ptr<FramePool> pool_; // decode thread only, once started
     int timeBaseNum_ = 1;
     int timeBaseDen_ = 1;
     int width_ = 0;  // pixels

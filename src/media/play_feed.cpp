@@ -53,7 +53,11 @@ Device& PlayFeed::device() const {
 }
 
 const Clock& PlayFeed::clock() const {
-    return played_;
+    return heard_;
+}
+
+void PlayFeed::hearThrough(const AudioOutput* output) {
+    heard_.setOutput(output);
 }
 
 std::int64_t PlayFeed::playedFrames() const {

@@ -2,6 +2,7 @@
 
 #include "audio_output.h"
 #include "device.h"
+#include "heard_clock.h"
 #include "sample_ring.h"
 
 #include <atomic>
@@ -49,7 +50,10 @@ public:
     void start(); // once, after the device has been given the clock
 
     Device& device() const;
-    const Clock& clock() const;        // frames at the output; lives as long as the device
+    // Frames heard by now (HeardClock); lives as long as the device.
+    const Clock& clock() const;
+    // Owner's thread, while no reader of clock() runs: the output the clock hears through.
+    void hearThrough(const AudioOutput* output);
     std::int64_t playedFrames() const; // frames; any thread
 
     // Returns true once the producer has stopped; false when it is stuck in the device.
@@ -101,6 +105,7 @@ private:
 
     std::unique_ptr<Device> device_;
     PlayedClock played_;
+    HeardClock heard_{played_.frames};
     const Notices notices_;
     const int channels_;
     const int rate_;

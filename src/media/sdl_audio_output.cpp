@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace media {
 
@@ -17,6 +20,12 @@ Uint16 callbackFrames(int rate) {
     while (frames < 4096 && frames * 50 < rate)
         frames *= 2;
     return Uint16(frames);
+}
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::mutex sdlMutex;
@@ -60,6 +69,7 @@ int SdlAudioOutput::open(const AudioFormat& format, AudioSource* source) {
     want.userdata = this;
     source_ = source;
     channels_ = format.channels;
+    rate_ = format.sampleRate;
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts our format to whatever the hardware wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -77,14 +87,46 @@ void SdlAudioOutput::resume() {
 }
 
 void SdlAudioOutput::pause() {
-    if (device_ != 0)
-        SDL_PauseAudioDevice(device_, 1);
+    if (device_ == 0)
+        return;
+    SDL_PauseAudioDevice(device_, 1);
+    // Paused, the position is what was rendered: the picture stops where the count stopped.
+    forgetPulls();
+}
+
+void SdlAudioOutput::forgetPulls() {
+    pulls_.fetch_add(1);
+    lastFrames_.store(0);
+    beforeFrames_.store(0);
+    pulls_.fetch_add(1);
+}
+
+std::int64_t SdlAudioOutput::heardFrames(const std::atomic<std::int64_t>& played) const {
+    for (;;) {
+        const std::uint64_t pulls = pulls_.load();
+        if (pulls & 1) { // a callback is rendering: it takes microseconds
+            std::this_thread::yield();
+            continue;
+        }
+        const std::int64_t rendered = played.load();
+        const std::int64_t at = pulledAt_.load();
+        const int last = lastFrames_.load();
+        const int before = beforeFrames_.load();
+        if (pulls_.load() != pulls)
+            continue;
+        if (last == 0)
+            return rendered;
+        // The pull before the last plays out from the last callback on, at the output's rate.
+        const std::int64_t since = std::max<std::int64_t>(nowNs() - at, 0) * rate_ / 1000000000;
+        return rendered - last - before + std::min<std::int64_t>(since, before);
+    }
 }
 
 void SdlAudioOutput::close() {
     if (device_ == 0)
         return;
     SDL_PauseAudioDevice(device_, 1);
+    forgetPulls();
     SDL_CloseAudioDevice(device_);
     device_ = 0;
     source_ = nullptr;
@@ -94,7 +136,13 @@ void SdlAudioOutput::close() {
 void SdlAudioOutput::callback(void* self, std::uint8_t* stream, int bytes) {
     auto* output = static_cast<SdlAudioOutput*>(self);
     const int frames = bytes / int(sizeof(std::int16_t)) / output->channels_;
+    const std::int64_t at = nowNs();
+    output->pulls_.fetch_add(1);
     output->source_->render(reinterpret_cast<std::int16_t*>(stream), frames);
+    output->pulledAt_.store(at);
+    output->beforeFrames_.store(output->lastFrames_.load());
+    output->lastFrames_.store(frames);
+    output->pulls_.fetch_add(1);
 }
 
 } // namespace media

@@ -167,7 +167,9 @@ int Transport::open(std::unique_ptr<Device> device, const std::string& path) {
     const std::int64_t lengthFrames = std::max<std::int64_t>(device->lengthFrames(), 0);
     const std::int64_t lengthMs = device->lengthMs();
     auto feed = PlayFeed::make(std::move(device), d->notices());
-    // The feed's clock outlives the transport should a stuck producer outlive it.
+    // The feed's clock outlives the transport should a stuck producer outlive it. A movie's
+    // picture follows it as the output is heard.
+    feed->hearThrough(output.get());
     feed->device().attachClock(&feed->clock());
     feed->setUpdateInterval(d->updateInterval);
     feed->start();
@@ -271,6 +273,7 @@ void Transport::close() {
     if (!d->stuck)
         d->feed->awaitPark();
     d->device->transition(Device::Transition::Close, d->played());
+    d->feed->hearThrough(nullptr); // the device's readers stopped at Close; the output goes
     d->session.fetch_add(1);
     d->feed.reset(); // joins the producer, or leaves a stuck one to free the device
     d->output.reset();

@@ -149,6 +149,7 @@ private slots:
     void soundAfterSeekIsTheToneThere();
     void lateDecodingCatchesUp();
     void pauseShowsNothingNew();
+    void tellsWhenTheNextFrameIsDue();
     void transitionsReachTheSink();
     void noSinkPlaysSoundOnly();
 
@@ -161,6 +162,12 @@ void TestAviDevice::initTestCase() {
     QVERIFY(dir_.isValid());
     support::quietFfmpegLog();
     QCOMPARE(support::writeTestMovies(dir_.path().toStdString()), std::string());
+    // Tall enough to decode on FFmpeg's frame threads, which hold frames back.
+    AviMovie tall;
+    tall.video = AviVideo::Mpeg4;
+    tall.width = 1280;
+    tall.height = 720;
+    QCOMPARE(support::writeAvi(path("mpeg4-720.avi").toStdString(), tall), std::string());
 }
 
 void TestAviDevice::opens_data() {
@@ -201,6 +208,8 @@ void TestAviDevice::showsEachFrameAtItsTime_data() {
     QTest::addRow("MPEG-4, every 10 ms") << "mpeg4.avi" << 10;
     QTest::addRow("MPEG-4, every 130 ms") << "mpeg4.avi" << 130;
     QTest::addRow("picture only, every 10 ms") << "silent.avi" << 10;
+    QTest::addRow("MPEG-4 720 lines, every 10 ms") << "mpeg4-720.avi" << 10;
+    QTest::addRow("MPEG-4 720 lines, every 130 ms") << "mpeg4-720.avi" << 130;
 }
 
 void TestAviDevice::showsEachFrameAtItsTime() {
@@ -276,6 +285,9 @@ void TestAviDevice::seekShowsTheFrameThereOnce_data() {
     QTest::addRow("MJPEG forward") << "mjpeg.avi" << 1640;
     QTest::addRow("MPEG-4 between key frames") << "mpeg4.avi" << 775;
     QTest::addRow("MPEG-4 back to the start") << "mpeg4.avi" << 0;
+    QTest::addRow("MPEG-4 720 lines between key frames") << "mpeg4-720.avi" << 775;
+    QTest::addRow("MPEG-4 720 lines back to the start") << "mpeg4-720.avi" << 0;
+    QTest::addRow("MPEG-4 720 lines forward") << "mpeg4-720.avi" << 1640;
 }
 
 void TestAviDevice::seekShowsTheFrameThereOnce() {
@@ -330,6 +342,21 @@ void TestAviDevice::pauseShowsNothingNew() {
     QVERIFY(player.settle());
     QVERIFY(!device.takeDueFrame());
     QVERIFY(player.showAt(760, 15));
+}
+
+void TestAviDevice::tellsWhenTheNextFrameIsDue() {
+    Rig rig;
+    auto& [sink, device, clock, player] = rig;
+    QCOMPARE(device.open(path("mjpeg.avi").toStdString()), 0);
+    QCOMPARE(device.msUntilNextFrame(), -1); // nothing read, nothing decoded
+    QVERIFY(player.showAt(0, 0));
+    QCOMPARE(device.msUntilNextFrame(), 50); // frame 1, at 20 frames a second
+    clock.frames = media::msToFrames(20, kToneRate);
+    QCOMPARE(device.msUntilNextFrame(), 30);
+    clock.frames = media::msToFrames(75, kToneRate);
+    QCOMPARE(device.msUntilNextFrame(), 0); // due, not yet taken
+    QVERIFY(player.showAt(75, 1));
+    QCOMPARE(device.msUntilNextFrame(), 25);
 }
 
 void TestAviDevice::transitionsReachTheSink() {

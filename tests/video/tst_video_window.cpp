@@ -82,6 +82,17 @@ struct Rig {
     }
 };
 
+// A feed whose next frame is a second away: the window should sleep until then.
+struct DistantFeed : VideoFeed {
+    std::shared_ptr<const VideoFrame> takeDueFrame() override {
+        ++asked;
+        return nullptr;
+    }
+    std::int64_t msUntilNextFrame() override { return 1000; }
+    void detachSink() override {}
+    int asked = 0;
+};
+
 } // namespace
 
 class TestVideoWindow : public QObject {
@@ -94,6 +105,7 @@ private slots:
     void pausePrevAndPlayAgain();
     void closingHidesWhileTheSoundGoesOn();
     void timerPresentsWhilePlaying();
+    void sleepsUntilTheNextFrameIsDue();
     void goesAwayWithTheControl();
     void soundOnlyMovieShowsNoWindow();
 
@@ -216,6 +228,18 @@ void TestVideoWindow::timerPresentsWhilePlaying() {
     rig.transport.play();
     rig.clock->advance(msToFrames(725, 22050));
     QTRY_COMPARE(shownNumber(*rig.window), 14);
+}
+
+void TestVideoWindow::sleepsUntilTheNextFrameIsDue() {
+    VideoWindow window;
+    DistantFeed feed;
+    window.attach(&feed, "distant.avi", 160, 120);
+    window.started();
+    QTest::qWait(400);
+    // A look every few ms would have asked about 80 times; it looks only to stay on time.
+    QVERIFY2(feed.asked <= 8, qPrintable(QString::number(feed.asked)));
+    window.halted();
+    window.detach();
 }
 
 void TestVideoWindow::goesAwayWithTheControl() {

@@ -2,13 +2,15 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace media {
 
 VideoWindow::VideoWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName("videoWindow");
     setAttribute(Qt::WA_OpaquePaintEvent);
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kPresentMs);
+    timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &VideoWindow::tick);
 }
 
@@ -27,27 +29,31 @@ void VideoWindow::attach(VideoFeed* feed, const std::string& title, int width, i
 
 void VideoWindow::started() {
     untilFrame_ = false;
+    playing_ = true;
     show();
-    presentDueFrame();
-    timer_.start();
+    tick();
 }
 
 void VideoWindow::halted() {
     presentDueFrame(); // the frame where playing stopped, if the last look came before it
     untilFrame_ = false;
+    playing_ = false;
     timer_.stop();
 }
 
 void VideoWindow::seeked() {
-    if (timer_.isActive())
-        return; // playing: the next tick presents the frame there
+    if (playing_) {
+        timer_.start(0); // the wait set was for a frame of the old place
+        return;
+    }
     untilFrame_ = true;
     lookUntil_.setRemainingTime(kSeekLookMs);
-    timer_.start();
+    timer_.start(kPresentMs);
 }
 
 void VideoWindow::detach() {
     timer_.stop();
+    playing_ = false;
     untilFrame_ = false;
     feed_ = nullptr;
     frame_.reset();
@@ -65,10 +71,20 @@ bool VideoWindow::presentDueFrame() {
 }
 
 void VideoWindow::tick() {
-    if (presentDueFrame() && untilFrame_)
+    const bool presented = presentDueFrame();
+    if (!untilFrame_)
+        waitForNextFrame();
+    else if (presented || lookUntil_.hasExpired()) // or a picture that cannot be decoded
         halted();
-    else if (untilFrame_ && lookUntil_.hasExpired())
-        halted(); // a picture that cannot be decoded
+    else
+        timer_.start(kPresentMs);
+}
+
+// Sleeps until the next frame is due by the clock, which runs no faster than real time but
+// for an output a little fast; with none decoded yet, looks again shortly.
+void VideoWindow::waitForNextFrame() {
+    const std::int64_t ms = feed_ ? feed_->msUntilNextFrame() : -1;
+    timer_.start(ms < 0 ? kPresentMs : int(std::clamp<std::int64_t>(ms, 1, kLongestWaitMs)));
 }
 
 QImage VideoWindow::picture() const {

@@ -20,8 +20,9 @@ namespace media {
 class VideoWindow : public QWidget, public VideoSink {
     Q_OBJECT
 public:
-    static constexpr int kPresentMs = 5;     // ms between looks at the clock while playing
-    static constexpr int kSeekLookMs = 2000; // ms to wait for the frame after a seek when halted
+    static constexpr int kPresentMs = 5;       // ms between looks while no frame is decoded yet
+    static constexpr int kLongestWaitMs = 100; // ms; a clock a little fast never waits long
+    static constexpr int kSeekLookMs = 2000;   // ms to wait for the frame after a seek when halted
 
     explicit VideoWindow(QWidget* owner = nullptr);
     ~VideoWindow() override;
@@ -33,7 +34,8 @@ public:
     void detach() override;
 
     // Shows the frame due by the play clock now, if a new one is; returns whether one was.
-    // The window's timer calls it while playing; tests call it directly.
+    // While playing, the window's one-shot timer calls it when the next frame falls due;
+    // tests call it directly.
     bool presentDueFrame();
     // The picture on show: the last frame presented, or a null image before the first.
     QImage picture() const;
@@ -48,10 +50,12 @@ protected:
 
 private:
     void tick();
+    void waitForNextFrame();
 
     VideoFeed* feed_ = nullptr;
     std::shared_ptr<const VideoFrame> frame_;
-    QTimer timer_;
+    QTimer timer_; // one-shot
+    bool playing_ = false;
     bool untilFrame_ = false;  // halted after a seek: look until the frame there is shown
     QDeadlineTimer lookUntil_; // ... but no longer than this
 };
