@@ -4,6 +4,7 @@
 #include "app/start_up.h"
 #include "forms/message_box.h"
 #include "forms/registry.h"
+#include "run_until_ended.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -35,14 +36,7 @@ void whileShown(const char* action, const std::function<void()>& inside) {
     item(action)->trigger();
 }
 
-// Runs the application's loop until the program ends; -1 when it does not within 5 s.
-int runUntilEnded() {
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
-    guard.start(5000);
-    return QApplication::exec();
-}
+using apptest::runUntilEnded;
 
 } // namespace
 

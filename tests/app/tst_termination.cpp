@@ -7,6 +7,7 @@
 #include "forms/form.h"
 #include "forms/message_box.h"
 #include "forms/registry.h"
+#include "run_until_ended.h"
 #include "support/wav_writer.h"
 
 #include <QApplication>
@@ -28,14 +29,7 @@ forms::Form* window(const char* name) {
     return forms::find(QLatin1String(name));
 }
 
-// Runs the application's loop until the program ends; -1 when it does not within 5 s.
-int runUntilEnded() {
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
-    guard.start(5000);
-    return QApplication::exec();
-}
+using apptest::runUntilEnded;
 
 // Whether the process `pid` has a handler of its own for `signal` (its SigCgt mask).
 bool catches(qint64 pid, int signal) {
