@@ -72,19 +72,19 @@ void printCost(const bench::Usage& cost) {
                 static_cast<long long>(cost.preemptions));
 }
 
-// Frames of a movie that were due in the played span and never went on show. The last frame
-// period is left out: a frame due in it may still be on its way.
+// Frames of a movie skipped on the way: every frame due up to the last one shown that never
+// went on show. What is due after the last one shown is still on its way, since the picture
+// follows the sound as it is heard, some way behind what has been handed to the output.
 struct FrameCount {
     std::set<qint64> presented; // ms of every frame shown
     int fps = 0;
 
-    void report(std::int64_t positionMs) const {
+    void report() const {
         if (fps <= 0)
             return;
-        const std::int64_t cutoff = positionMs - 1000 / fps; // ms
-        const std::int64_t due = cutoff < 0 ? 0 : cutoff * fps / 1000 + 1;
-        const auto shown =
-            std::int64_t(std::distance(presented.begin(), presented.upper_bound(cutoff)));
+        const std::int64_t last = presented.empty() ? -1 : *presented.rbegin(); // ms
+        const std::int64_t due = last < 0 ? 0 : (last * fps + 500) / 1000 + 1;  // frame times round
+        const auto shown = std::int64_t(presented.size());
         std::printf(" frames_due=%lld frames_shown=%lld dropped=%lld", static_cast<long long>(due),
                     static_cast<long long>(shown),
                     static_cast<long long>(std::max<std::int64_t>(0, due - shown)));
@@ -137,7 +137,7 @@ int play(Kind kind, const std::string& path, int seconds, int fps, int leadS) {
     std::printf(" position_ms=%lld window_ms=%lld open_ms=%.1f failed=%d",
                 static_cast<long long>(positionMs), static_cast<long long>(positionMs - startMs),
                 openMs, failure);
-    frames.report(positionMs);
+    frames.report();
     std::printf("\n");
     return failure == 0 ? 0 : 1;
 }
