@@ -61,7 +61,7 @@ void PlayFeed::hearThrough(const AudioOutput* output) {
 }
 
 std::int64_t PlayFeed::playedFrames() const {
-    return played_.frames.load();
+    return played_.load();
 }
 
 bool PlayFeed::park() {
@@ -124,7 +124,7 @@ void PlayFeed::seekTo(std::int64_t frame) {
     ring_.reset();
     seekPending_ = true;
     seekFrame_ = std::clamp<std::int64_t>(frame, 0, length_);
-    played_.frames.store(seekFrame_);
+    played_.store(seekFrame_);
     ended_.store(false);
     error_.store(0);
     beginPlay();
@@ -159,7 +159,7 @@ void PlayFeed::render(std::int16_t* out, int frames) noexcept {
     bool notice = false;
     if (got > 0) {
         const std::int64_t n = std::int64_t(got) / channels_;
-        played_.frames.fetch_add(n);
+        played_.fetch_add(n);
         notice = countStatus(n);
     }
     const bool ended = ended_.load(std::memory_order_acquire);

@@ -81,12 +81,6 @@ public:
 private:
     enum class Command { Run, Park, Quit };
 
-    class PlayedClock : public Clock {
-    public:
-        std::int64_t playedFrames() const override { return frames.load(); }
-        std::atomic<std::int64_t> frames{0};
-    };
-
     PlayFeed(std::unique_ptr<Device> device, Notices notices);
     ~PlayFeed() override;
     void release();
@@ -104,8 +98,8 @@ private:
     bool stuckInSameCall() const; // the call a wait last gave up on goes on
 
     std::unique_ptr<Device> device_;
-    PlayedClock played_;
-    HeardClock heard_{played_.frames};
+    std::atomic<std::int64_t> played_{0}; // frames at the output
+    HeardClock heard_{played_};
     const Notices notices_;
     const int channels_;
     const int rate_;

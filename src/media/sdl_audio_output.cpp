@@ -34,10 +34,12 @@ int sdlUsers = 0;
 // SDL's audio subsystem is started by the first open output and stopped after the last.
 bool acquireSdlAudio() {
     std::lock_guard lock(sdlMutex);
-    // SDL's own SIGINT and SIGTERM handlers would only queue an SDL event nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (sdlUsers == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
+    if (sdlUsers == 0) {
+        // SDL's own SIGINT and SIGTERM handlers would only queue an SDL event nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+    }
     ++sdlUsers;
     return true;
 }

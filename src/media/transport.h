@@ -25,7 +25,7 @@ namespace media {
 // producer stuck in a device call returns ReadFailed, and the medium fails as on a read error
 // (stopped; failed(), then done() if a play was cut short). Closing then leaves the producer to
 // free the device once the call returns.
-class Transport : public QObject, public Clock {
+class Transport : public QObject {
     Q_OBJECT
 public:
     enum class State { NotOpen, Stopped, Playing, Paused };
@@ -51,9 +51,9 @@ public:
     void close(); // nothing open afterwards; no signal of the closed medium arrives later
 
     State state() const;
-    std::int64_t lengthMs() const;   // ms; 0 when nothing is open
-    std::int64_t positionMs() const; // ms; equals lengthMs() once playing reached the end
-    std::int64_t playedFrames() const override; // frames; any thread
+    std::int64_t lengthMs() const;     // ms; 0 when nothing is open
+    std::int64_t positionMs() const;   // ms; equals lengthMs() once playing reached the end
+    std::int64_t playedFrames() const; // frames; any thread
     const Device* device() const;
     // The sink the factory made for the open medium (tests reach their manual clock through
     // it); null when nothing is open. Owned by the transport.
