@@ -14,11 +14,13 @@ namespace media {
 class AudioSource {
 public:
     virtual ~AudioSource() = default;
-    virtual void render(std::int16_t* out, int frames) noexcept = 0;
+    // Fills `out` with `frames` frames; returns how many of them came from the medium (the rest
+    // is silence, on an underrun or past the end).
+    virtual int render(std::int16_t* out, int frames) noexcept = 0;
 
-    // Manual clocks only, on the owner's thread: blocks until `frames` frames are ready to render
-    // or the medium has ended; awaitProducer(0) blocks until every notification that earlier
-    // renders caused has been posted. A real-time output never calls it.
+    // Manual clocks only, on the owner's thread: blocks until `frames` frames are ready to render,
+    // the medium has ended or the device is stuck; posts every notification that earlier renders
+    // caused. A real-time output never calls it.
     virtual void awaitProducer(int /*frames*/) {}
 };
 

@@ -13,10 +13,11 @@ class Clock;
 // The transport owns the device and drives it; devices supply media and know nothing of the
 // transport's states.
 //
-// Threads: open() and the transport hooks are called on the owner's thread before the producer
-// starts or while it is parked; only Close may come while a seek() or read() is stuck. seek()
-// and read() are called on the producer thread only. The device is destroyed after the
-// producer has stopped with it: on the producer thread when a stuck call outlived the close.
+// Threads: open() is called on the owner's thread before the producer starts; seek() and read()
+// on the producer thread only. The transport hooks (transition, prevFrame, nextFrame and the
+// length) come on the owner's thread at any time, also while a seek() or read() is under way,
+// however long it takes. The device is destroyed after the producer has stopped with it: on the
+// producer thread when a call outlived the close.
 class Device {
 public:
     virtual ~Device() = default;
@@ -28,10 +29,12 @@ public:
 
     // Valid after a successful open.
     virtual AudioFormat format() const = 0;
-    // Frames; read() yields exactly this many. A device whose file stated more than it holds
-    // lowers it to the frames there were before its read() returns 0 at the real end; the
-    // transport then takes that as the length.
+    // Any thread. Frames, as the device knows them by now: exact where the file states it or
+    // once measured, else an estimate. read() goes on to the real end of the data whatever this
+    // says; the transport takes the frames read to there as the length.
     virtual std::int64_t lengthFrames() const = 0;
+    // Any thread. False while lengthFrames() is an estimate that reading may pass.
+    virtual bool lengthKnown() const { return true; }
     virtual std::int64_t lengthMs() const { // ms
         return framesToMs(lengthFrames(), format().sampleRate);
     }

@@ -1,7 +1,6 @@
 #include "play_feed.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace media {
@@ -9,7 +8,8 @@ namespace media {
 namespace {
 constexpr int kChunkFrames = 4096;         // frames per device read
 constexpr std::size_t kRingFrames = 32768; // frames read ahead, ~0.7 s at 48 kHz
-using SteadyClock = std::chrono::steady_clock;
+// How long a release waits for the producer to leave a device call before leaving the feed to it.
+constexpr auto kReleaseWait = std::chrono::milliseconds(100);
 } // namespace
 
 PlayFeed::Handle PlayFeed::make(std::unique_ptr<Device> device, Notices notices) {
@@ -19,7 +19,6 @@ PlayFeed::Handle PlayFeed::make(std::unique_ptr<Device> device, Notices notices)
 PlayFeed::PlayFeed(std::unique_ptr<Device> device, Notices notices)
     : device_(std::move(device)), notices_(std::move(notices)),
       channels_(device_->format().channels), rate_(device_->format().sampleRate),
-      length_(std::max<std::int64_t>(device_->lengthFrames(), 0)),
       lowWater_(kRingFrames / 2 * std::size_t(channels_)), ring_(kRingFrames * channels_),
       staging_(std::size_t(kChunkFrames) * channels_) {}
 
@@ -29,21 +28,34 @@ void PlayFeed::start() {
 
 PlayFeed::~PlayFeed() = default;
 
+bool PlayFeed::stop() {
+    std::unique_lock lock(mutex_);
+    return stopLocked(lock);
+}
+
+// Waits for the producer once: a producer found in a device call is not waited for again.
+bool PlayFeed::stopLocked(std::unique_lock<std::mutex>& lock) {
+    const bool started = producer_.joinable();
+    if (!command_.quit && started) {
+        command_.quit = true;
+        wakeProducer();
+        progress_.wait_for(lock, kReleaseWait, [this] { return exited_; });
+    }
+    command_.quit = true;
+    return exited_ || !started;
+}
+
 void PlayFeed::release() {
     std::unique_lock lock(mutex_);
-    command_ = Command::Quit;
-    wake_.notify_all();
-    wakeProducer();
-    // Found stuck in this very call already: not waited for again.
-    if (!producer_.joinable() || (!stuckInSameCall() && settle(lock, [this] { return exited_; }))) {
+    if (stopLocked(lock)) {
         lock.unlock();
         if (producer_.joinable())
             producer_.join();
         delete this;
         return;
     }
-    // Stuck in the device: the producer frees the feed when the call returns. Detached under
-    // the lock, so the producer cannot free the thread object before.
+    // In a device call: the producer frees the feed when it returns. Detached under the lock, so
+    // that the producer cannot free the thread object before.
     producer_.detach();
     orphaned_ = true;
 }
@@ -64,73 +76,35 @@ std::int64_t PlayFeed::playedFrames() const {
     return played_.load();
 }
 
-bool PlayFeed::park() {
-    requestPark();
-    return awaitPark();
+std::int64_t PlayFeed::lengthFrames() const {
+    if (const std::int64_t end = end_.load(); end >= 0)
+        return end;
+    return std::max({device_->lengthFrames(), furthest_.load(), std::int64_t(0)});
 }
 
-void PlayFeed::requestPark() {
-    std::lock_guard lock(mutex_);
-    command_ = Command::Park;
-    parkAsked_ = SteadyClock::now().time_since_epoch().count();
-    wakeProducer();
-}
-
-bool PlayFeed::awaitPark() {
-    std::unique_lock lock(mutex_);
-    const auto parked = [this] { return parked_; };
-    return settle(lock, parked, parkAsked_);
-}
-
-void PlayFeed::unpark() {
-    {
-        std::lock_guard lock(mutex_);
-        command_ = Command::Run;
-    }
-    wake_.notify_all();
-}
-
-// Under mutex_.
-bool PlayFeed::stuckInSameCall() const {
-    return stuckCall_ != 0 && callStarted_.load(std::memory_order_acquire) == stuckCall_;
-}
-
-// Waits on progress_ until `ready`; false once the producer has spent kStuckMs in one device
-// call, counted from `since` (steady ticks; 0: now) at the earliest. Outside a device call the
-// producer never blocks, so it is merely slow.
-template <typename Ready>
-bool PlayFeed::settle(std::unique_lock<std::mutex>& lock, Ready ready, std::int64_t since) {
-    const auto limit = std::chrono::milliseconds(kStuckMs);
-    const auto entered =
-        since != 0 ? SteadyClock::time_point(SteadyClock::duration(since)) : SteadyClock::now();
-    while (!ready()) {
-        const auto now = SteadyClock::now();
-        auto until = now + limit;
-        if (const std::int64_t started = callStarted_.load(std::memory_order_acquire)) {
-            until =
-                std::max(SteadyClock::time_point(SteadyClock::duration(started)), entered) + limit;
-            if (now >= until) {
-                stuckCall_ = started;
-                return false;
-            }
-        }
-        progress_.wait_until(lock, until);
-    }
-    return true;
+bool PlayFeed::endFound() const {
+    return end_.load() >= 0;
 }
 
 void PlayFeed::seekTo(std::int64_t frame) {
+    frame = std::clamp<std::int64_t>(frame, 0, lengthFrames());
     std::lock_guard lock(mutex_);
-    ring_.reset();
-    seekPending_ = true;
-    seekFrame_ = std::clamp<std::int64_t>(frame, 0, length_);
-    played_.store(seekFrame_);
+    ring_.drop();
+    ++command_.seek;
+    command_.frame = frame;
+    played_.store(frame);
     ended_.store(false);
     error_.store(0);
-    beginPlay();
+    beginPlayLocked();
+    wakeProducer();
 }
 
 void PlayFeed::beginPlay() {
+    std::lock_guard lock(mutex_);
+    beginPlayLocked();
+}
+
+void PlayFeed::beginPlayLocked() {
     sincePlay_ = 0;
     statusesSent_ = 0;
     endNoticed_ = false;
@@ -142,23 +116,43 @@ void PlayFeed::setUpdateInterval(int ms) {
     intervalMs_.store(std::max(ms, 0));
 }
 
+void PlayFeed::setStuckLimit(int ms) {
+    std::lock_guard lock(mutex_);
+    stuckAfter_ = std::chrono::milliseconds(std::max(ms, 1));
+}
+
 int PlayFeed::readError() const {
     return error_.load();
 }
 
-void PlayFeed::wakeProducer() noexcept {
-    // A futex wake, and only when the producer waits: no lock, no allocation.
-    need_.fetch_add(1, std::memory_order_release);
-    need_.notify_one();
+bool PlayFeed::stuckLocked() const {
+    return inCall_ && SteadyClock::now() - since_ >= stuckAfter_;
 }
 
-void PlayFeed::render(std::int16_t* out, int frames) noexcept {
+bool PlayFeed::stuck(std::uint64_t& call) const {
+    std::lock_guard lock(mutex_);
+    call = call_;
+    return stuckLocked();
+}
+
+bool PlayFeed::busy() const {
+    std::lock_guard lock(mutex_);
+    return inCall_ || done_ != command_.seek;
+}
+
+void PlayFeed::wakeProducer() noexcept {
+    // A futex wake, and only when the producer waits: no lock, no allocation.
+    wake_.fetch_add(1, std::memory_order_release);
+    wake_.notify_one();
+}
+
+int PlayFeed::render(std::int16_t* out, int frames) noexcept {
     const std::size_t wanted = std::size_t(frames) * channels_;
     const std::size_t got = ring_.pop(out, wanted);
     std::fill(out + got, out + wanted, std::int16_t(0));
+    const int n = int(got / std::size_t(channels_));
     bool notice = false;
-    if (got > 0) {
-        const std::int64_t n = std::int64_t(got) / channels_;
+    if (n > 0) {
         played_.fetch_add(n);
         notice = countStatus(n);
     }
@@ -171,9 +165,9 @@ void PlayFeed::render(std::int16_t* out, int frames) noexcept {
         endDue_.store(true, std::memory_order_release);
         notice = true;
     }
-    renders_.fetch_add(1, std::memory_order_release);
     if (notice || (!ended && left < lowWater_))
         wakeProducer();
+    return n;
 }
 
 bool PlayFeed::countStatus(std::int64_t frames) noexcept {
@@ -191,28 +185,49 @@ bool PlayFeed::countStatus(std::int64_t frames) noexcept {
 
 void PlayFeed::awaitProducer(int frames) {
     const std::size_t needed = std::size_t(std::max(frames, 0)) * channels_;
-    // With more than asked for buffered, the render cannot reach the end. Otherwise wait for a
-    // whole producer cycle, after which the ring is full or the end is flagged, so the render
-    // that empties the ring always sees the end. Notices wait for the closing awaitProducer(0).
-    if (needed > 0 && ring_.available() > needed)
-        return;
     std::unique_lock lock(mutex_);
-    if (stuckInSameCall())
-        return; // an underrun, not another wait
-    const std::uint64_t rendered = renders_.load(std::memory_order_acquire);
-    kick_ = true;
-    wakeProducer();
-    settle(lock, [&] {
-        // Only the owner parks, so the producer runs here unless a park found it stuck.
-        return command_ != Command::Run ||
-               (handledRenders_ >= rendered &&
-                (ring_.available() >= needed || ended_.load(std::memory_order_acquire)));
-    });
+    // With more than asked for buffered, the render cannot reach the end. Otherwise wait until
+    // the ring is full or the end is flagged, so that the render that empties it sees the end.
+    const auto ready = [&] {
+        return ring_.available() > needed || ring_.space() == 0 ||
+               (done_ == command_.seek && ended_.load());
+    };
+    while (needed > 0 && !ready() && !command_.quit && !stuckLocked()) {
+        if (inCall_)
+            progress_.wait_until(lock, since_ + stuckAfter_);
+        else
+            progress_.wait(lock);
+    }
+    postNoticesLocked();
+}
+
+void PlayFeed::postNotices() {
+    std::lock_guard lock(mutex_);
+    postNoticesLocked();
+}
+
+// Under mutex_: once released, the feed calls no notice.
+void PlayFeed::postNoticesLocked() {
+    if (command_.quit)
+        return;
+    if (const int count = statusDue_.exchange(0, std::memory_order_acq_rel); count > 0)
+        notices_.status(count);
+    if (endDue_.exchange(false, std::memory_order_acq_rel))
+        notices_.end(error_.load());
 }
 
 void PlayFeed::run() {
     std::unique_lock lock(mutex_);
-    produce(lock);
+    while (!command_.quit) {
+        // Sampled before the work is looked for: a wake-up during it is not lost.
+        const std::uint32_t seen = wake_.load(std::memory_order_acquire);
+        postNoticesLocked();
+        if (step(lock))
+            continue;
+        lock.unlock();
+        wake_.wait(seen, std::memory_order_acquire);
+        lock.lock();
+    }
     exited_ = true;
     progress_.notify_all();
     if (orphaned_) {
@@ -221,83 +236,61 @@ void PlayFeed::run() {
     }
 }
 
-void PlayFeed::produce(std::unique_lock<std::mutex>& lock) {
-    for (;;) {
-        const Command command = command_;
-        if (command == Command::Quit)
-            return;
-        if (command == Command::Park) {
-            parked_ = true;
-            progress_.notify_all();
-            wake_.wait(lock, [this] { return command_ != Command::Park; });
-            parked_ = false;
-            continue;
-        }
-        kick_ = false;
-        const bool seek = std::exchange(seekPending_, false);
-        const std::int64_t seekFrame = seekFrame_;
-        const std::uint64_t rendered = renders_.load(std::memory_order_acquire);
-        // Sampled before the work: a wake-up during it is not lost.
-        const std::uint32_t seen = need_.load(std::memory_order_acquire);
-        lock.unlock();
-        if (seek) {
-            readFrame_ = seekFrame;
-            inDevice([&] {
-                device_->seek(seekFrame);
-                return 0;
-            });
-        }
-        fill();
-        lock.lock();
-        postNotices();
-        handledRenders_ = rendered;
-        progress_.notify_all();
-        if (!kick_ && command_ == Command::Run) {
-            lock.unlock();
-            need_.wait(seen, std::memory_order_acquire);
-            lock.lock();
-        }
+// One device call, if there is one to make: the seek last asked for, else a read into the ring.
+// Returns false when there is nothing to do until woken.
+bool PlayFeed::step(std::unique_lock<std::mutex>& lock) {
+    if (done_ != command_.seek) {
+        done_ = command_.seek;
+        readFrame_ = command_.frame;
+        const std::int64_t frame = readFrame_;
+        inDevice(lock, [&] {
+            device_->seek(frame);
+            return 0;
+        });
+        return true;
     }
+    const int room = int(std::min<std::size_t>(ring_.space() / std::size_t(channels_), kChunkFrames));
+    if (ended_.load(std::memory_order_relaxed) || room == 0)
+        return false;
+    const std::uint64_t seek = done_;
+    const int got = inDevice(lock, [&] { return device_->read(staging_.data(), room); });
+    if (command_.seek == seek)
+        store(std::min(got, room));
+    // Otherwise it was read for a place no longer wanted.
+    return true;
 }
 
-template <typename Call> int PlayFeed::inDevice(Call call) {
-    callStarted_.store(SteadyClock::now().time_since_epoch().count(), std::memory_order_release);
+template <typename Call> int PlayFeed::inDevice(std::unique_lock<std::mutex>& lock, Call call) {
+    inCall_ = true;
+    ++call_;
+    since_ = SteadyClock::now();
+    progress_.notify_all(); // a waiter now has a deadline
+    lock.unlock();
     const int result = call();
-    callStarted_.store(0, std::memory_order_release);
+    lock.lock();
+    inCall_ = false;
     return result;
 }
 
-void PlayFeed::fill() {
-    while (command_ == Command::Run && !ended_.load(std::memory_order_relaxed)) {
-        const std::int64_t left = length_ - readFrame_;
-        if (left <= 0)
-            return finish(0);
-        const std::int64_t room = std::int64_t(ring_.space()) / channels_;
-        const int want = int(std::min<std::int64_t>({room, kChunkFrames, left}));
-        if (want == 0)
-            return; // full
-        const int got = inDevice([&] { return device_->read(staging_.data(), want); });
-        if (got <= 0)
-            return finish(-got); // 0: the device ran out early
-        const int n = std::min(got, want);
-        ring_.push(staging_.data(), std::size_t(n) * channels_);
-        readFrame_ += n;
+// Under mutex_, for the seek asked for last.
+void PlayFeed::store(int got) {
+    if (got > 0) {
+        ring_.push(staging_.data(), std::size_t(got) * channels_);
+        readFrame_ += got;
+        furthest_.store(std::max(furthest_.load(), readFrame_));
+    } else if (got == 0) {
+        // A seek that landed past the end of the data read nothing: the device knows the end.
+        const std::int64_t end = readFrame_ > command_.frame
+                                     ? readFrame_
+                                     : std::min(readFrame_, std::max<std::int64_t>(device_->lengthFrames(), 0));
+        end_.store(end);
+        furthest_.store(std::min(furthest_.load(), end));
+    } else {
+        error_.store(-got);
     }
-}
-
-void PlayFeed::finish(int error) {
-    error_.store(error, std::memory_order_relaxed);
-    ended_.store(true, std::memory_order_release);
-}
-
-// Under mutex_: once released, the feed calls no notice.
-void PlayFeed::postNotices() {
-    if (command_ == Command::Quit)
-        return;
-    if (const int count = statusDue_.exchange(0, std::memory_order_acq_rel); count > 0)
-        notices_.status(count);
-    if (endDue_.exchange(false, std::memory_order_acq_rel))
-        notices_.end();
+    if (got <= 0)
+        ended_.store(true, std::memory_order_release);
+    progress_.notify_all();
 }
 
 } // namespace media

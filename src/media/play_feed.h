@@ -6,6 +6,7 @@
 #include "sample_ring.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,26 +19,32 @@ namespace media {
 
 // The real-time half of the transport: a producer thread that reads the device ahead into a
 // lock-free ring, and render(), which copies from the ring and counts the frames that reached
-// the output. Silence on an underrun is not counted. The producer sleeps until render() finds
-// the ring below half full or has notices to post: a paused output costs no wake-ups.
+// the output. Silence on an underrun is not counted.
+//
+// The owner never waits for the device. It states what it wants in one command word (where to
+// read from, or quit) and returns; the producer carries it out as soon as the device call under
+// way returns, and drops what that call read for a place no longer wanted. The producer sleeps
+// on one wake-up word, bumped by the owner after each command and by render() when the ring
+// runs low or notices fall due: a paused output costs no wake-ups.
 //
 // Threads: members are called on the owner's thread, except render() (the output's thread) and
-// playedFrames() (any). park() stops the producer touching the device and the ring; seekTo()
-// and beginPlay() need the producer parked and the output paused. No wait on the producer
-// lasts much longer than kStuckMs: a producer caught that long in one device call is stuck,
-// and releasing the feed right after a park found it so does not wait again.
+// playedFrames() (any). seekTo() and beginPlay() need the output paused.
 //
-// Ownership: the feed owns the device. The handle's release joins the producer and frees both;
-// a producer stuck in the device is left to free them itself once the call returns, and never
-// calls a notice after the release. The notices must outlive the handle.
+// Ownership: the feed owns the device. The handle's release stops the producer and frees both;
+// a producer still in a device call is left to free them itself once the call returns, and
+// never calls a notice after the release. The notices must outlive the handle.
 class PlayFeed : public AudioSource {
 public:
-    static constexpr int kStuckMs = 100; // ms one device call may take before it counts as stuck
+    // A device call that has not returned after this long is taken for a device that no
+    // longer answers.
+    static constexpr int kStuckMs = 10000;
 
-    // Called on the producer thread, never from render().
+    // Called on the producer thread, or on the owner's in postNotices(); never from render().
     struct Notices {
         std::function<void(int count)> status; // `count` more update intervals were played
-        std::function<void()> end;             // all the producer could read reached the output
+        // All the producer could read reached the output; `error` is the one the device
+        // reported, 0 when the medium simply ended.
+        std::function<void(int error)> end;
     };
 
     struct Release {
@@ -47,7 +54,9 @@ public:
 
     // A feed for the opened `device`, its producer not yet started.
     static Handle make(std::unique_ptr<Device> device, Notices notices);
-    void start(); // once, after the device has been given the clock
+    void start(); // once, after the output is open and the device has been given the clock
+    // Stops the producer for good, waiting briefly; false when it is still in a device call.
+    bool stop();
 
     Device& device() const;
     // Frames heard by now (HeardClock); lives as long as the device.
@@ -56,89 +65,94 @@ public:
     void hearThrough(const AudioOutput* output);
     std::int64_t playedFrames() const; // frames; any thread
 
-    // Returns true once the producer has stopped; false when it is stuck in the device.
-    bool park();
-    // park() in two halves, so that the owner can do other work while the producer stops;
-    // the bound counts from the request.
-    void requestPark();
-    bool awaitPark();
-    void unpark();
+    // Frames, as far as they are known: the end of the data once reading found it, until then
+    // the device's own length or the frames read, whichever is more.
+    std::int64_t lengthFrames() const;
+    bool endFound() const; // reading has found where the data ends
 
-    // Parked and paused: empties the ring; the device is read, and the clock runs, from `frame`.
+    // Output paused: the ring is emptied at once; the device is read, and the clock runs, from
+    // `frame` (0 <= frame <= lengthFrames()).
     void seekTo(std::int64_t frame);
-    // Parked and paused: a new play, with its own count of update intervals and its own end.
+    // Output paused: a new play, with its own count of update intervals and its own end.
     void beginPlay();
     // Played time between status notices, ms; 0 turns them off. Any time.
     void setUpdateInterval(int ms);
+    void setStuckLimit(int ms); // kStuckMs unless tests shorten it
 
-    // After the end notice: the error the device reported (0 when the medium simply ended).
+    // The error the device reported since the last seek (0: none).
     int readError() const;
+    // The device call under way has lasted the stuck limit; `call` is set to tell it apart
+    // from the next one.
+    bool stuck(std::uint64_t& call) const;
+    // Whether the producer has a device call under way or a command still to carry out.
+    bool busy() const;
+    // Posts now the notices that renders made due, as the producer does when it is free.
+    void postNotices();
 
-    void render(std::int16_t* out, int frames) noexcept override;
-    // Bounded like park(); at once while a call already found stuck goes on.
+    int render(std::int16_t* out, int frames) noexcept override;
+    // Waits until `frames` frames are ready, the medium has ended or the device call under way
+    // is stuck; posts the notices due.
     void awaitProducer(int frames) override;
 
 private:
-    enum class Command { Run, Park, Quit };
+    using SteadyClock = std::chrono::steady_clock;
+
+    // What the owner wants of the producer, under mutex_.
+    struct Command {
+        std::uint64_t seek = 0; // changes with every seekTo()
+        std::int64_t frame = 0; // where that seek reads from
+        bool quit = false;
+    };
 
     PlayFeed(std::unique_ptr<Device> device, Notices notices);
     ~PlayFeed() override;
     void release();
+    bool stopLocked(std::unique_lock<std::mutex>& lock);
 
     void run();
-    void produce(std::unique_lock<std::mutex>& lock);
-    void fill();
-    void finish(int error);
-    void postNotices();
+    bool step(std::unique_lock<std::mutex>& lock);
+    template <typename Call> int inDevice(std::unique_lock<std::mutex>& lock, Call call);
+    void store(int got);
+    void beginPlayLocked();
+    void postNoticesLocked();
     bool countStatus(std::int64_t frames) noexcept; // true when a notice fell due
-    template <typename Call> int inDevice(Call call);
     void wakeProducer() noexcept;
-    template <typename Ready>
-    bool settle(std::unique_lock<std::mutex>& lock, Ready ready, std::int64_t since = 0);
-    bool stuckInSameCall() const; // the call a wait last gave up on goes on
+    bool stuckLocked() const;
 
-    std::unique_ptr<Device> device_;
+    // Declared before the device, so that they outlive the threads the device reads them from.
     std::atomic<std::int64_t> played_{0}; // frames at the output
     HeardClock heard_{played_};
+    std::unique_ptr<Device> device_;
     const Notices notices_;
     const int channels_;
     const int rate_;
-    const std::int64_t length_;  // frames
     const std::size_t lowWater_; // samples: below this render() wakes the producer
     SampleRing ring_;
     std::vector<std::int16_t> staging_;
 
-    // Producer control, under mutex_.
-    std::mutex mutex_;
-    std::condition_variable wake_;     // the parked producer waits here
-    std::condition_variable progress_; // park(), awaitProducer() and release() wait here
-    std::atomic<Command> command_{Command::Run};
-    bool parked_ = false;
+    // Producer control.
+    mutable std::mutex mutex_;
+    std::condition_variable progress_; // awaitProducer() and release() wait here
+    Command command_;
+    std::atomic<std::uint32_t> wake_{0}; // the one word the idle producer sleeps on
     bool exited_ = false;
-    bool orphaned_ = false; // released while stuck: the producer frees the feed
-    bool kick_ = false;
-    bool seekPending_ = false;
-    std::int64_t seekFrame_ = 0;
-    std::uint64_t handledRenders_ = 0;
-    std::int64_t stuckCall_ = 0; // callStarted_ of the call a wait last gave up on
-    std::int64_t parkAsked_ = 0; // steady_clock ticks of the last requestPark()
+    bool orphaned_ = false;         // released while in a device call: the producer frees the feed
+    std::uint64_t done_ = 0;        // the last seek the producer carried out
+    bool inCall_ = false;           // a device call is under way
+    std::uint64_t call_ = 0;        // counts device calls
+    SteadyClock::time_point since_; // when the call under way began
+    SteadyClock::duration stuckAfter_ = std::chrono::milliseconds(kStuckMs);
+    std::int64_t readFrame_ = 0;     // frame after the last one pushed
+    std::atomic<std::int64_t> furthest_{0}; // frames: the furthest reading got
+    std::atomic<std::int64_t> end_{-1};     // frames: where the data ends; -1 until found
 
-    // Changes whenever the producer has something to do; the idle producer waits on it.
-    std::atomic<std::uint32_t> need_{0};
-    // steady_clock ticks when the producer's current device call began; 0 outside one.
-    std::atomic<std::int64_t> callStarted_{0};
-
-    // Producer thread only.
-    std::int64_t readFrame_ = 0;
-
-    // From the producer to render() and the owner.
+    // From the producer to render() and the owner, for the current seek.
     std::atomic<bool> ended_{false};
     std::atomic<int> error_{0};
 
-    // From render() to the producer.
+    // From render() to whoever posts notices.
     std::atomic<int> statusDue_{0};
     std::atomic<bool> endDue_{false};
-    std::atomic<std::uint64_t> renders_{0};
     std::atomic<int> intervalMs_{0};
 
     // render() only (reset by the owner while the output is paused).

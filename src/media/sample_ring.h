@@ -11,7 +11,7 @@ namespace media {
 
 // A lock-free single-producer single-consumer ring of 16-bit samples.
 // Threads: push() on one thread, pop() on one other thread; available()/space() on either.
-// reset() only while neither side runs (the caller has parked both).
+// drop() is the consumer's: the owner may take that part while the consumer is stopped.
 class SampleRing {
 public:
     // `capacity` samples, rounded up to a power of two. Allocates; owner's thread.
@@ -45,10 +45,8 @@ public:
         return n;
     }
 
-    void reset() {
-        head_.store(0, std::memory_order_relaxed);
-        tail_.store(0, std::memory_order_relaxed);
-    }
+    // Consumer. Forgets every sample pushed so far.
+    void drop() noexcept { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
 
 private:
     // The span [at, at + n) of the ring may wrap: it is copied in two parts.

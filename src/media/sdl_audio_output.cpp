@@ -98,7 +98,7 @@ void SdlAudioOutput::pause() {
 
 void SdlAudioOutput::forgetPulls() {
     pulls_.fetch_add(1);
-    lastFrames_.store(0);
+    lastFrames_.store(-1);
     beforeFrames_.store(0);
     pulls_.fetch_add(1);
 }
@@ -116,7 +116,7 @@ std::int64_t SdlAudioOutput::heardFrames(const std::atomic<std::int64_t>& played
         const int before = beforeFrames_.load();
         if (pulls_.load() != pulls)
             continue;
-        if (last == 0)
+        if (last < 0)
             return rendered;
         // The pull before the last plays out from the last callback on, at the output's rate.
         const std::int64_t since = std::max<std::int64_t>(nowNs() - at, 0) * rate_ / 1000000000;
@@ -140,10 +140,10 @@ void SdlAudioOutput::callback(void* self, std::uint8_t* stream, int bytes) {
     const int frames = bytes / int(sizeof(std::int16_t)) / output->channels_;
     const std::int64_t at = nowNs();
     output->pulls_.fetch_add(1);
-    output->source_->render(reinterpret_cast<std::int16_t*>(stream), frames);
+    const int rendered = output->source_->render(reinterpret_cast<std::int16_t*>(stream), frames);
     output->pulledAt_.store(at);
-    output->beforeFrames_.store(output->lastFrames_.load());
-    output->lastFrames_.store(frames);
+    output->beforeFrames_.store(std::max(output->lastFrames_.load(), 0));
+    output->lastFrames_.store(rendered);
     output->pulls_.fetch_add(1);
 }
 

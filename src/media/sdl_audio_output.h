@@ -11,7 +11,8 @@ namespace media {
 // converts for the hardware. render() runs on SDL's audio thread.
 // What is heard lags what was rendered: SDL hands each pull to a device that is still playing
 // the one before, so the listener hears the previous pull while SDL fills the next.
-// Threads: every member on the owner's thread. The source must outlive open() .. close().
+// Threads: every member on the owner's thread but heardFrames() (any thread). The source must
+// outlive open() .. close().
 class SdlAudioOutput : public AudioOutput {
 public:
     SdlAudioOutput() = default;
@@ -32,10 +33,12 @@ private:
 
     // The latest pulls, for heardFrames(). The callback writes them between two steps of
     // pulls_, so a reader that sees pulls_ even and unchanged around its reads has a match.
+    // A pull counts the frames of the medium it rendered, as the source counts them: silence
+    // on an underrun or past the end is not heard as the medium.
     std::atomic<std::uint64_t> pulls_{0};
     std::atomic<std::int64_t> pulledAt_{0}; // ns of the steady clock, when the last began
-    std::atomic<int> lastFrames_{0};        // frames; 0: none since resume
-    std::atomic<int> beforeFrames_{0};      // frames of the pull before the last; 0: none
+    std::atomic<int> lastFrames_{-1};       // frames the last pull rendered; -1: none since pause
+    std::atomic<int> beforeFrames_{0};      // frames the pull before it rendered; 0: none
     int rate_ = 0;                          // Hz
 
     std::uint32_t device_ = 0; // SDL_AudioDeviceID; 0 when closed

@@ -5,9 +5,9 @@
 #include "sdl_audio_output.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
-
 #include <atomic>
 
 namespace media {
@@ -15,64 +15,62 @@ namespace media {
 struct Transport::Impl {
     Transport* q;
     AudioOutputFactory outputs;
-    Device* device = nullptr; // owned by the feed
     std::unique_ptr<AudioOutput> output;
     PlayFeed::Handle feed; // after output: released first
+    Device* device = nullptr; // owned by the feed
     State state = State::NotOpen;
-    // The device's medium as it was at open, so the owner never asks the device while the
-    // producer is reading it.
     AudioFormat format;
-    std::int64_t lengthFrames = 0;         // frames
-    std::int64_t lengthMs = 0;             // ms
-    int updateInterval = 0;                // ms
-    bool stuck = false;                    // the producer was found stuck in the device
+    // The length the device stated at open, and in ms as it gives it (a MIDI tempo map).
+    std::int64_t openFrames = 0;
+    std::int64_t openMs = 0;
+    int updateInterval = 0;               // ms
+    int stuckMs = PlayFeed::kStuckMs;     // ms
     std::atomic<std::uint64_t> session{0}; // changes with every command; stale notices drop
+    std::uint64_t closes = 0;              // a failure of a medium closed since drops
+    // Runs while playing or while the producer has work: posts what renders made due when the
+    // producer is held up in the device, and fails a device call that never returns.
+    QTimer watchdog;
+    bool stuckReported = false;
+    std::uint64_t stuckCall = 0;
 
     std::int64_t played() const { return feed ? feed->playedFrames() : 0; }
+    std::int64_t lengthFrames() const { return feed ? feed->lengthFrames() : 0; }
 
-    // Runs `change` with the output paused and the producer parked, then resumes playing.
-    // A producer stuck in the device fails the medium instead, and `change` does not run;
-    // `starts` says the command would start a play, which the failure then cuts short.
-    template <typename Change> bool held(Change change, bool starts = false) {
+    // Runs `change` with the output paused, then plays on if the state says so. The producer
+    // carries out what the change asked of it when the device answers.
+    template <typename Change> void apply(Change change) {
         output->pause();
-        if (!feed->park()) {
-            failStuck(starts);
-            return false;
-        }
-        stuck = false;
         change();
         session.fetch_add(1);
-        feed->unpark();
         if (state == State::Playing)
             output->resume();
-        return true;
+        if (!watchdog.isActive())
+            watchdog.start();
     }
 
     // `where` gives the frame to go to from the current one (Device::prevFrame, nextFrame).
-    template <typename Where> bool seekTo(Where where, bool starts = false) {
-        return held(
-            [&] {
-                const std::int64_t frame =
-                    std::clamp<std::int64_t>(where(played()), 0, lengthFrames);
-                feed->seekTo(frame);
-                device->transition(Device::Transition::Seek, frame);
-            },
-            starts);
-    }
-
-    // As a read failure: stopped where it was, failed, and done when a play was cut short.
-    // The device is left alone until a park succeeds again.
-    void failStuck(bool starts) {
-        const bool cut = starts || state == State::Playing;
-        state = State::Stopped;
-        stuck = true;
-        session.fetch_add(1);
-        post([this, cut] { report(ReadFailed, cut); });
+    template <typename Where> void seekTo(Where where) {
+        apply([&] {
+            const std::int64_t frame = std::clamp<std::int64_t>(where(played()), 0, lengthFrames());
+            feed->seekTo(frame);
+            device->transition(Device::Transition::Seek, frame);
+        });
     }
 
     PlayFeed::Notices notices() {
+        const std::uint64_t medium = closes;
         return {[this](int count) { post([this, count] { onStatus(count); }); },
-                [this] { post([this] { onEnd(); }); }};
+                [this, medium](int error) {
+                    if (error == 0)
+                        return post([this] { onEnd(); });
+                    QMetaObject::invokeMethod(
+                        q,
+                        [this, medium, error] {
+                            if (closes == medium)
+                                onFailure(error);
+                        },
+                        Qt::QueuedConnection);
+                }};
     }
 
     // Queues `f` to the owner's thread, dropped there if another command came in between.
@@ -98,17 +96,47 @@ struct Transport::Impl {
             emit q->statusUpdate();
     }
 
+    // Everything read has been played: the length is where the data ended.
     void onEnd() {
         if (state != State::Playing)
             return;
-        const int error = feed->readError();
-        const bool stopped = held([&] {
-            adoptCorrectedLength();
+        apply([&] {
+            if (played() > lengthFrames())
+                feed->seekTo(lengthFrames());
             device->transition(Device::Transition::Stop, played());
             state = State::Stopped;
         });
-        if (stopped)
-            report(error, true);
+        report(NoError, true);
+    }
+
+    // The device reported an error, and what was read before it has been played. Reported
+    // whatever command came since; a play still going is cut short.
+    void onFailure(int error) { halt(error); }
+
+    void onTick() {
+        if (!feed)
+            return watchdog.stop();
+        feed->postNotices();
+        std::uint64_t call = 0;
+        // A play started since the last report is cut short again.
+        if (feed->stuck(call) && (state == State::Playing || !stuckReported || call != stuckCall)) {
+            stuckReported = true;
+            stuckCall = call;
+            return halt(ReadFailed);
+        }
+        if (state != State::Playing && !feed->busy())
+            watchdog.stop();
+    }
+
+    // The medium failed: stopped where it was heard, the device told, then the report.
+    void halt(int error) {
+        const bool cut = state == State::Playing;
+        apply([&] {
+            if (state != State::Stopped)
+                device->transition(Device::Transition::Stop, played());
+            state = State::Stopped;
+        });
+        report(error, cut);
     }
 
     // A play that stopped: the last update, the failure if any, then done. A handler may close
@@ -123,18 +151,6 @@ struct Transport::Impl {
             emit q->done();
     }
 
-    // Parked: a medium that ended before the length its file stated has the device's
-    // corrected length, so that the position equals the length at the end.
-    void adoptCorrectedLength() {
-        const std::int64_t frames = std::max<std::int64_t>(device->lengthFrames(), 0);
-        if (frames >= lengthFrames)
-            return;
-        lengthFrames = frames;
-        lengthMs = device->lengthMs();
-        if (played() > frames)
-            feed->seekTo(frames);
-    }
-
     // Play at the end: nothing to play, the end is reported again.
     void reportEnd() {
         post([this] { emit q->done(); });
@@ -145,6 +161,8 @@ Transport::Transport(AudioOutputFactory outputs, QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>()) {
     d->q = this;
     d->outputs = std::move(outputs);
+    d->watchdog.setInterval(std::min(250, PlayFeed::kStuckMs / 4));
+    connect(&d->watchdog, &QTimer::timeout, this, [this] { d->onTick(); });
 }
 
 Transport::~Transport() {
@@ -164,26 +182,32 @@ int Transport::open(std::unique_ptr<Device> device, const std::string& path) {
     auto output = d->outputs ? d->outputs() : std::make_unique<SdlAudioOutput>();
     if (!output)
         return NoAudioOutput;
-    const std::int64_t lengthFrames = std::max<std::int64_t>(device->lengthFrames(), 0);
-    const std::int64_t lengthMs = device->lengthMs();
+    const std::int64_t openFrames = std::max<std::int64_t>(device->lengthFrames(), 0);
+    const std::int64_t openMs = device->lengthMs();
     auto feed = PlayFeed::make(std::move(device), d->notices());
+    // The output opens paused, before the producer starts and before anything reads the clock,
+    // so that a failing output leaves nothing running.
+    if (const int error = output->open(format, feed.get())) {
+        feed->device().transition(Device::Transition::Close, 0);
+        return error;
+    }
     // The feed's clock outlives the transport should a stuck producer outlive it. A movie's
     // picture follows it as the output is heard.
     feed->hearThrough(output.get());
     feed->device().attachClock(&feed->clock());
     feed->setUpdateInterval(d->updateInterval);
+    feed->setStuckLimit(d->stuckMs);
     feed->start();
-    if (const int error = output->open(format, feed.get()))
-        return error;
     d->format = format;
-    d->lengthFrames = lengthFrames;
-    d->lengthMs = lengthMs;
+    d->openFrames = openFrames;
+    d->openMs = openMs;
     d->device = &feed->device();
     d->output = std::move(output);
     d->feed = std::move(feed);
     d->state = State::Stopped;
-    d->stuck = false;
+    d->stuckReported = false;
     d->session.fetch_add(1);
+    d->watchdog.start();
     return NoError;
 }
 
@@ -192,38 +216,33 @@ int Transport::play() {
         return NotOpen;
     if (d->state == State::Playing)
         return NoError;
-    // A medium that failed is read again from where it stopped.
-    if (d->stuck || d->feed->readError() != 0) {
-        if (!d->seekTo([](std::int64_t frame) { return frame; }, true))
-            return ReadFailed;
-    }
-    if (d->played() >= d->lengthFrames) {
-        if (!d->held([&] { d->state = State::Stopped; }, true))
-            return ReadFailed;
+    // At an end that is only estimated, the producer finds out whether there is more.
+    const bool known = d->feed->endFound() || d->device->lengthKnown();
+    if (known && d->played() >= d->lengthFrames()) {
+        d->apply([&] { d->state = State::Stopped; });
         d->reportEnd();
         return NoError;
     }
-    const bool played = d->held(
-        [&] {
-            d->feed->beginPlay();
-            d->device->transition(Device::Transition::Play, d->played());
-            d->state = State::Playing;
-        },
-        true);
-    return played ? NoError : ReadFailed;
+    d->apply([&] {
+        // A medium that failed is read again from where it stopped.
+        if (d->feed->readError() != 0)
+            d->feed->seekTo(d->played());
+        d->feed->beginPlay();
+        d->device->transition(Device::Transition::Play, d->played());
+        d->state = State::Playing;
+    });
+    return NoError;
 }
 
 int Transport::stop() {
     if (d->state == State::NotOpen)
         return NotOpen;
     const bool wasPlaying = d->state == State::Playing;
-    const bool stopped = d->held([&] {
+    d->apply([&] {
         if (d->state != State::Stopped)
             d->device->transition(Device::Transition::Stop, d->played());
         d->state = State::Stopped;
     });
-    if (!stopped)
-        return ReadFailed;
     if (wasPlaying)
         d->postStatus();
     return NoError;
@@ -234,12 +253,10 @@ int Transport::pause() {
         return NotOpen;
     if (d->state != State::Playing)
         return NoError;
-    const bool paused = d->held([&] {
+    d->apply([&] {
         d->device->transition(Device::Transition::Pause, d->played());
         d->state = State::Paused;
     });
-    if (!paused)
-        return ReadFailed;
     d->postStatus();
     return NoError;
 }
@@ -247,38 +264,33 @@ int Transport::pause() {
 int Transport::prev() {
     if (d->state == State::NotOpen)
         return NotOpen;
-    const bool moved =
-        d->seekTo([this](std::int64_t frame) { return d->device->prevFrame(frame); });
-    return moved ? NoError : ReadFailed;
+    d->seekTo([this](std::int64_t frame) { return d->device->prevFrame(frame); });
+    return NoError;
 }
 
 int Transport::next() {
     if (d->state == State::NotOpen)
         return NotOpen;
-    const bool moved =
-        d->seekTo([this](std::int64_t frame) { return d->device->nextFrame(frame); });
-    return moved ? NoError : ReadFailed;
+    d->seekTo([this](std::int64_t frame) { return d->device->nextFrame(frame); });
+    return NoError;
 }
 
 void Transport::close() {
     if (d->state == State::NotOpen)
         return;
-    d->output->pause();
-    // The output closes while the producer makes its way to its park, so that the two waits
-    // overlap. A stuck producer is not waited for again; Close still reaches the device, so
-    // that what it holds of the owner's thread is let go here.
-    if (!d->stuck)
-        d->feed->requestPark();
-    d->output->close();
-    if (!d->stuck)
-        d->feed->awaitPark();
-    d->device->transition(Device::Transition::Close, d->played());
-    d->feed->hearThrough(nullptr); // the device's readers stopped at Close; the output goes
     d->session.fetch_add(1);
-    d->feed.reset(); // joins the producer, or leaves a stuck one to free the device
+    ++d->closes;
+    d->watchdog.stop();
+    d->output->close();
+    d->feed->stop();
+    // One order on every path: the device lets go of what it holds of this thread and stops its
+    // own threads (even while a call of the producer's is under way), then the clock they read
+    // stops hearing through the output, then the producer and the device go, then the output.
+    d->device->transition(Device::Transition::Close, d->played());
+    d->feed->hearThrough(nullptr);
+    d->feed.reset();
     d->output.reset();
     d->device = nullptr;
-    d->stuck = false;
     d->state = State::NotOpen;
 }
 
@@ -287,7 +299,10 @@ Transport::State Transport::state() const {
 }
 
 std::int64_t Transport::lengthMs() const {
-    return d->device ? d->lengthMs : 0;
+    if (!d->device)
+        return 0;
+    const std::int64_t frames = d->lengthFrames();
+    return frames == d->openFrames ? d->openMs : framesToMs(frames, d->format.sampleRate);
 }
 
 std::int64_t Transport::positionMs() const {
@@ -295,9 +310,9 @@ std::int64_t Transport::positionMs() const {
         return 0;
     const std::int64_t played = d->played();
     // The device's own length in ms (a MIDI tempo map) is the position at the end.
-    if (played >= d->lengthFrames)
-        return d->lengthMs;
-    return std::min(framesToMs(played, d->format.sampleRate), d->lengthMs);
+    if (played >= d->lengthFrames())
+        return lengthMs();
+    return std::min(framesToMs(played, d->format.sampleRate), lengthMs());
 }
 
 std::int64_t Transport::playedFrames() const {
@@ -320,6 +335,13 @@ void Transport::setUpdateInterval(int ms) {
 
 int Transport::updateInterval() const {
     return d->updateInterval;
+}
+
+void Transport::setStuckLimit(int ms) {
+    d->stuckMs = std::max(ms, 1);
+    d->watchdog.setInterval(std::clamp(d->stuckMs / 4, 1, 250));
+    if (d->feed)
+        d->feed->setStuckLimit(d->stuckMs);
 }
 
 } // namespace media

@@ -13,13 +13,18 @@ using namespace media;
 
 namespace {
 
-// Counts the frames rendered, as the transport's feed does.
+// Counts the frames rendered, as the transport's feed does. An underrunning source has only
+// part of a pull, or none, every other time: the rest is silence and is not counted.
 struct CountingSource : AudioSource {
-    void render(std::int16_t* out, int frames) noexcept override {
+    explicit CountingSource(bool underruns = false) : underruns(underruns) {}
+    int render(std::int16_t* out, int frames) noexcept override {
         std::fill_n(out, frames * 2, std::int16_t(0));
-        played.fetch_add(frames);
-        pulls.fetch_add(1);
+        const int n = pulls.fetch_add(1);
+        const int got = !underruns ? frames : n % 3 == 0 ? frames : n % 3 == 1 ? frames / 3 : 0;
+        played.fetch_add(got);
+        return got;
     }
+    const bool underruns;
     std::atomic<std::int64_t> played{0};
     std::atomic<int> pulls{0};
 };
@@ -34,6 +39,7 @@ class TestSdlHeardClock : public QObject {
 private slots:
     void standsAtWhatWasRenderedWhileNotPlaying();
     void trailsWhatWasRenderedAndMovesBetweenPulls();
+    void neverGoesBackNorBelowASeekWhenTheSourceUnderruns();
 };
 
 void TestSdlHeardClock::standsAtWhatWasRenderedWhileNotPlaying() {
@@ -76,6 +82,32 @@ void TestSdlHeardClock::trailsWhatWasRenderedAndMovesBetweenPulls() {
     // Smooth: many more readings than pulls.
     QVERIFY2(int(seen.size()) > 2 * pulls,
              qPrintable(QString("%1 values, %2 pulls").arg(seen.size()).arg(pulls)));
+}
+
+void TestSdlHeardClock::neverGoesBackNorBelowASeekWhenTheSourceUnderruns() {
+    CountingSource source(true);
+    SdlAudioOutput output;
+    QCOMPARE(output.open({kRate, 2}, &source), 0);
+    for (const std::int64_t seekTo : {std::int64_t(0), std::int64_t(50000), std::int64_t(700)}) {
+        // A seek: the output paused, the count moved, then playing on.
+        output.pause();
+        source.played = seekTo;
+        const int pullsBefore = source.pulls.load();
+        output.resume();
+        std::int64_t last = seekTo;
+        // Readings until well past the pulls where the source comes up short.
+        while (source.pulls.load() < pullsBefore + 12) {
+            const std::int64_t heard = output.heardFrames(source.played);
+            QVERIFY2(heard >= last, qPrintable(QString("went back from %1 to %2 after seeking to %3")
+                                                   .arg(last)
+                                                   .arg(heard)
+                                                   .arg(seekTo)));
+            QVERIFY(heard <= source.played.load());
+            last = heard;
+            std::this_thread::yield();
+        }
+    }
+    output.pause();
 }
 
 QTEST_GUILESS_MAIN(TestSdlHeardClock)

@@ -1,10 +1,12 @@
 #include "media/errors.h"
 #include "media/manual_clock_output.h"
+#include "media/play_feed.h"
 #include "media/transport.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -116,6 +118,114 @@ private:
     std::int64_t at_ = 0; // producer thread
 };
 
+// Device calls as they start and end, for a test to wait on.
+struct CallLog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0;
+    int ended = 0;
+
+    void begin() {
+        std::lock_guard lock(mutex);
+        ++started;
+        changed.notify_all();
+    }
+    void end() {
+        std::lock_guard lock(mutex);
+        ++ended;
+        changed.notify_all();
+    }
+    bool awaitStarted(int calls) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return started >= calls; });
+    }
+    bool inCall() {
+        std::lock_guard lock(mutex);
+        return started > ended;
+    }
+};
+
+// A generated medium whose every seek and read takes `callMs`, as a drive spinning up, a
+// scratched disc or a sleeping network share.
+class SlowDevice : public GeneratedDevice {
+public:
+    SlowDevice(std::int64_t length, int callMs)
+        : GeneratedDevice(8000, 1, length), callMs_(callMs) {}
+
+    void seek(std::int64_t frame) override {
+        slowly([&] {
+            GeneratedDevice::seek(frame);
+            return 0;
+        });
+    }
+    int read(std::int16_t* out, int frames) override {
+        return slowly([&] { return GeneratedDevice::read(out, frames); });
+    }
+
+    const std::shared_ptr<CallLog> calls = std::make_shared<CallLog>();
+
+private:
+    template <typename Call> int slowly(Call call) {
+        calls->begin();
+        std::this_thread::sleep_for(std::chrono::milliseconds(callMs_));
+        const int result = call();
+        calls->end();
+        return result;
+    }
+    const int callMs_;
+};
+
+// A stuck device that reads the clock it is given from a thread of its own, as a movie's
+// picture decoder does, from the clock's arrival until Close.
+class ClockReadingDevice : public StuckDevice {
+public:
+    using StuckDevice::StuckDevice;
+    ~ClockReadingDevice() override { stopReader(); }
+
+    void attachClock(const Clock* clock) override {
+        reader_ = std::thread([this, clock] {
+            while (!quit_) {
+                volatile std::int64_t heard = clock->playedFrames();
+                (void)heard;
+                clockReads->fetch_add(1);
+                std::this_thread::yield();
+            }
+        });
+    }
+    void transition(Transition what, std::int64_t frame) override {
+        if (what == Transition::Close)
+            stopReader();
+        StuckDevice::transition(what, frame);
+    }
+
+    const std::shared_ptr<std::atomic<int>> clockReads = std::make_shared<std::atomic<int>>(0);
+
+private:
+    void stopReader() {
+        quit_ = true;
+        if (reader_.joinable())
+            reader_.join();
+    }
+    std::atomic<bool> quit_{false};
+    std::thread reader_;
+};
+
+// An output that may fail to open, and whose heard clock reads the frames it counts.
+class HeardOutput : public AudioOutput {
+public:
+    explicit HeardOutput(bool opens) : opens_(opens) {}
+    int open(const AudioFormat&, AudioSource*) override { return opens_ ? 0 : int(NoAudioOutput); }
+    void resume() override {}
+    void pause() override {}
+    void close() override {}
+    std::int64_t heardFrames(const std::atomic<std::int64_t>& played) const override {
+        return opens_ ? played.load() : 0; // a freed output would show here
+    }
+
+private:
+    const bool opens_;
+};
+
 // An output that pulls on a thread of its own, at its own pace, as SDL does: the producer is
 // woken only by what render() finds.
 class ThreadedOutput : public AudioOutput {
@@ -168,6 +278,9 @@ private:
     std::thread puller_;
 };
 
+// A stuck limit for devices that never answer: any limit is reached.
+constexpr int kShortStuckMs = 200;
+
 // A transport on a manual clock, with spies on its signals.
 struct Rig {
     ManualClockOutput* clock = nullptr;
@@ -218,11 +331,15 @@ private slots:
     void devicesAreToldOfTransitions();
     void randomCommandSequencesStayConsistent();
     void anOutputOnItsOwnThreadGetsEverySample();
-    void commandsReturnWhileTheDeviceIsStuck_data();
-    void commandsReturnWhileTheDeviceIsStuck();
+    void slowDevicesPlayWithoutFailing_data();
+    void slowDevicesPlayWithoutFailing();
+    void aDeviceThatNeverAnswersFails_data();
+    void aDeviceThatNeverAnswersFails();
     void aPlayStuckMidwayFailsThenDone();
     void closingLeavesAStuckDeviceToItsProducer_data();
     void closingLeavesAStuckDeviceToItsProducer();
+    void theClockIsReadOnlyWhileTheOutputLives_data();
+    void theClockIsReadOnlyWhileTheOutputLives();
 };
 
 void TestTransport::playsToTheEndOnce_data() {
@@ -583,43 +700,101 @@ void TestTransport::anOutputOnItsOwnThreadGetsEverySample() {
             QCOMPARE(heard[std::size_t(f * 2 + c)], sampleAt(f, c));
 }
 
-void TestTransport::commandsReturnWhileTheDeviceIsStuck_data() {
+void TestTransport::slowDevicesPlayWithoutFailing_data() {
+    QTest::addColumn<int>("callMs");
+    QTest::newRow("150 ms a call") << 150;
+    QTest::newRow("1 s a call") << 1000;
+    QTest::newRow("5 s a call") << 5000;
+}
+
+void TestTransport::slowDevicesPlayWithoutFailing() {
+    QFETCH(int, callMs);
+    constexpr std::int64_t kLength = 4000; // frames at 8 kHz: one read holds it all
+    Rig rig;
+    auto device = std::make_unique<SlowDevice>(kLength, callMs);
+    const auto calls = device->calls;
+    const auto told = device->transitions;
+    QCOMPARE(rig.transport.open(std::move(device), "slow"), 0);
+    // Every command is issued while the device's first read is under way, and takes effect at
+    // once: the state and position asked for, no error.
+    QVERIFY(calls->awaitStarted(1));
+    QCOMPARE(rig.transport.play(), 0);
+    QCOMPARE(rig.transport.state(), Transport::State::Playing);
+    QCOMPARE(rig.transport.pause(), 0);
+    QCOMPARE(rig.transport.state(), Transport::State::Paused);
+    QCOMPARE(rig.transport.next(), 0);
+    QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
+    QCOMPARE(rig.transport.prev(), 0);
+    QCOMPARE(rig.transport.positionMs(), 0);
+    QCOMPARE(rig.transport.stop(), 0);
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+    QVERIFY(calls->inCall()); // still the first read
+    // Play from the start once the device answers: every frame, in order, then done.
+    rig.clock->setCapture(true);
+    QCOMPARE(rig.transport.play(), 0);
+    rig.advance(kLength + 1000);
+    QCOMPARE(rig.done.count(), 1);
+    QCOMPARE(rig.failed.count(), 0);
+    QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
+    const auto& heard = rig.clock->captured();
+    QCOMPARE(heard.front(), sampleAt(0, 0));
+    QCOMPARE(std::count_if(heard.begin(), heard.end(), [](std::int16_t s) { return s != 0; }),
+             kLength);
+    using T = Device::Transition;
+    const std::vector<T> expected{T::Play, T::Pause, T::Seek, T::Seek, T::Stop, T::Play, T::Stop};
+    QVERIFY(*told == expected);
+}
+
+void TestTransport::aDeviceThatNeverAnswersFails_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("cutsAPlay"); // done follows failed
+    QTest::newRow("none") << -1 << false;
     QTest::newRow("play") << 0 << true;
     QTest::newRow("stop") << 1 << false;
     QTest::newRow("prev") << 2 << false;
     QTest::newRow("next") << 3 << false;
 }
 
-void TestTransport::commandsReturnWhileTheDeviceIsStuck() {
+void TestTransport::aDeviceThatNeverAnswersFails() {
     QFETCH(int, command);
     QFETCH(bool, cutsAPlay);
     using Command = int (Transport::*)();
     const Command commands[] = {&Transport::play, &Transport::stop, &Transport::prev,
                                 &Transport::next};
     Rig rig;
+    rig.transport.setStuckLimit(kShortStuckMs);
     auto gate = std::make_shared<Gate>();
     gate->arm();
-    QVERIFY(rig.openStuck(gate)); // stuck in its first read, at open
     QStringList order;
     QObject::connect(&rig.transport, &Transport::failed, [&] { order << "failed"; });
     QObject::connect(&rig.transport, &Transport::done, [&] { order << "done"; });
-    QCOMPARE((rig.transport.*commands[command])(), int(ReadFailed));
-    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
-    QCOMPARE(rig.transport.positionMs(), 0);
+    QVERIFY(rig.openStuck(gate)); // stuck in its first read, at open
+    if (command >= 0)
+        QCOMPARE((rig.transport.*commands[command])(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.failed.count(), 1, 20000);
     rig.advance(0);
     QCOMPARE(order, cutsAPlay ? QStringList({"failed", "done"}) : QStringList({"failed"}));
     QCOMPARE(rig.failed.first().first().toInt(), int(ReadFailed));
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
+    // Later commands drop nothing reported, and report nothing more while nothing plays.
+    QCOMPARE(rig.transport.next(), 0);
+    QCOMPARE(rig.transport.prev(), 0);
+    rig.advance(0);
+    QCOMPARE(rig.failed.count(), 1);
+    // A play while the call still hangs is cut short again.
+    QCOMPARE(rig.transport.play(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.done.count(), cutsAPlay ? 2 : 1, 20000);
+    QCOMPARE(rig.failed.count(), 2);
     // Once the device answers again, the medium plays from where it was.
     gate->release();
+    rig.transport.setStuckLimit(PlayFeed::kStuckMs); // however busy the machine
     rig.clock->setCapture(true);
-    QCOMPARE(rig.transport.prev(), 0);
     QCOMPARE(rig.transport.play(), 0);
     rig.advance(StuckDevice::kLength);
     QCOMPARE(rig.transport.positionMs(), rig.transport.lengthMs());
     QCOMPARE(rig.clock->captured().front(), sampleAt(0, 0));
     QCOMPARE(rig.clock->captured().back(), sampleAt(StuckDevice::kLength - 1, 0));
+    QCOMPARE(rig.failed.count(), 2);
 }
 
 void TestTransport::aPlayStuckMidwayFailsThenDone() {
@@ -631,23 +806,27 @@ void TestTransport::aPlayStuckMidwayFailsThenDone() {
     QObject::connect(&rig.transport, &Transport::failed, [&] { order << "failed"; });
     QObject::connect(&rig.transport, &Transport::done, [&] { order << "done"; });
     QObject::connect(&rig.transport, &Transport::statusUpdate, [&] { order << "status"; });
+    auto device = rig.transport.device();
     QCOMPARE(rig.transport.play(), 0);
     rig.advance(4000);
     gate->arm();
-    // What was read ahead plays out; then the output waits for a producer that does not come.
+    rig.transport.setStuckLimit(kShortStuckMs); // from here on only the gate holds a call up
+    // What was read ahead plays out; then the output waits for the producer until the call
+    // counts as stuck, and renders silence.
     rig.advance(StuckDevice::kLength);
     QVERIFY(gate->awaitStuck());
     QCOMPARE(rig.transport.playedFrames(), gate->stuckAt);
     QVERIFY(rig.transport.playedFrames() < StuckDevice::kLength);
-    order.clear();
-    QCOMPARE(rig.transport.pause(), int(ReadFailed));
-    rig.advance(0);
-    QCOMPARE(order, QStringList({"status", "failed", "done"}));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.done.count(), 1, 20000);
+    QCOMPARE(order.mid(order.size() - 3), QStringList({"status", "failed", "done"}));
+    QCOMPARE(order.count("failed") + order.count("done"), 2);
     QCOMPARE(rig.transport.state(), Transport::State::Stopped);
     QCOMPARE(rig.transport.playedFrames(), gate->stuckAt);
-    QCOMPARE(rig.transport.play(), int(ReadFailed)); // still stuck: fails again
-    rig.advance(0);
-    QCOMPARE(rig.done.count(), 2);
+    // The device was told of the stop: a movie stops asking for frames.
+    const auto& told = *static_cast<const GeneratedDevice*>(device)->transitions;
+    QCOMPARE(told.back(), Device::Transition::Stop);
+    QCOMPARE(rig.transport.pause(), 0); // nothing playing: nothing changes
+    QCOMPARE(rig.transport.state(), Transport::State::Stopped);
     gate->release();
 }
 
@@ -668,7 +847,7 @@ void TestTransport::closingLeavesAStuckDeviceToItsProducer() {
     gate->arm();
     QVERIFY(rig->openStuck(gate));
     if (playing)
-        QCOMPARE(rig->transport.play(), int(ReadFailed));
+        QCOMPARE(rig->transport.play(), 0);
     if (destroy) {
         rig.reset();
     } else {
@@ -688,6 +867,40 @@ void TestTransport::closingLeavesAStuckDeviceToItsProducer() {
     QCoreApplication::processEvents(); // nothing of the closed medium arrives
     if (rig)
         QCOMPARE(rig->done.count() + rig->status.count() + rig->failed.count(), 0);
+}
+
+void TestTransport::theClockIsReadOnlyWhileTheOutputLives_data() {
+    QTest::addColumn<bool>("outputOpens");
+    QTest::newRow("the output fails to open") << false;
+    QTest::newRow("the output opens, then the medium is closed") << true;
+}
+
+void TestTransport::theClockIsReadOnlyWhileTheOutputLives() {
+    QFETCH(bool, outputOpens);
+    auto gate = std::make_shared<Gate>();
+    gate->arm(); // the first read hangs until the end of the test
+    auto device = std::make_unique<ClockReadingDevice>(gate);
+    const auto reads = device->clockReads;
+    const auto told = device->transitions;
+    Transport transport([outputOpens]() -> std::unique_ptr<AudioOutput> {
+        return std::make_unique<HeardOutput>(outputOpens);
+    });
+    const int opened = transport.open(std::move(device), "clocked");
+    if (outputOpens) {
+        QCOMPARE(opened, 0);
+        QCOMPARE(transport.play(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(reads->load() > 0, 20000); // read through the output
+        transport.close();
+    } else {
+        QCOMPARE(opened, int(NoAudioOutput));
+    }
+    // The device was closed, its reader stopped, before the clock's output went.
+    QCOMPARE(told->back(), Device::Transition::Close);
+    const int readsAtClose = reads->load();
+    QCOMPARE(transport.state(), Transport::State::NotOpen);
+    gate->release();
+    QVERIFY(gate->await([&] { return gate->deviceGone; }));
+    QCOMPARE(reads->load(), readsAtClose);
 }
 
 QTEST_GUILESS_MAIN(TestTransport)
