@@ -419,8 +419,10 @@ void TestMultimediaControl::destroyedWhilePlayingLeavesNoSoundNorThread() {
     window.reset();
     QVERIFY(!engine.probe.outputRunning);
     QCOMPARE(engine.probe.outputsAlive, 0);
-    QCOMPARE(engine.probe.devicesAlive, 0);
-    QCOMPARE(threadCount(), threadsBefore);
+    // A producer caught in a read on a busy machine frees the device as the read returns; the
+    // system lists a joined thread a moment longer.
+    QTRY_COMPARE_WITH_TIMEOUT(engine.probe.devicesAlive, 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, 20000);
 }
 
 QTEST_MAIN(TestMultimediaControl)

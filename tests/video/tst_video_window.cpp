@@ -72,6 +72,9 @@ struct Rig {
     // Plays `ms` more of the movie, then shows the frame due, as the window's timer would.
     void advance(std::int64_t ms) {
         clock->advance(msToFrames(ms, clock->format().sampleRate));
+        // The frame due goes on show once decoded, before the window's own timer may show an
+        // older one that a slow decode left as the latest.
+        present();
         QCoreApplication::processEvents();
         present();
     }
