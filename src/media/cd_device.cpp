@@ -88,8 +88,9 @@ int CdDevice::openImage(const std::string& path) {
     // libcdio would quietly drop a part sector: the image is damaged.
     if (size % kSectorBytes != 0)
         return ImageSizeNotSectors;
-    // libcdio leaks a few bytes of its own when it refuses a cue sheet with an unknown FILE
-    // type; nothing of ours is lost.
+    // libcdio's cue parser loses a few bytes of its own (a FILE line's name) when no INDEX follows
+    // that line before the next FILE line or the end, and refuses the sheet; nothing of ours is
+    // lost. An unknown FILE type is no such case.
     cdio_ = cdio_open(path.c_str(), DRIVER_BINCUE);
     return cdio_ ? 0 : BadImage;
 }
