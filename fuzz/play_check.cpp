@@ -49,11 +49,11 @@ struct Events {
     int updates = 0;
 };
 
-// The position is within the length, and the length never grows past the one found at open.
-void checkTimes(const media::Transport& transport, std::int64_t lengthAtOpen) {
+// The position is within the length. A length the file understated grows as reading passes it.
+void checkTimes(const media::Transport& transport) {
     const std::int64_t length = transport.lengthMs();
     const std::int64_t position = transport.positionMs();
-    require(length >= 0 && length <= lengthAtOpen, "the length grew or went below 0");
+    require(length >= 0, "the length went below 0");
     require(position >= 0 && position <= length, "the position is past the length");
 }
 
@@ -87,24 +87,23 @@ void playAndCheck(std::unique_ptr<media::Device> device, const std::string& path
         require(transport.state() == State::NotOpen, "a failed open left something open");
         return;
     }
-    const std::int64_t lengthAtOpen = transport.lengthMs();
     require(transport.state() == State::Stopped && transport.positionMs() == 0,
             "an open medium is not stopped at 0");
-    checkTimes(transport, lengthAtOpen);
+    checkTimes(transport);
 
     Events events;
     QObject::connect(&transport, &media::Transport::statusUpdate, [&] {
         ++events.updates;
-        checkTimes(transport, lengthAtOpen);
+        checkTimes(transport);
     });
     QObject::connect(&transport, &media::Transport::failed, [&](int error) {
         require(error > 0, "a failure without an error number");
         ++events.failed;
-        checkTimes(transport, lengthAtOpen);
+        checkTimes(transport);
     });
     QObject::connect(&transport, &media::Transport::done, [&] {
         ++events.done;
-        checkTimes(transport, lengthAtOpen);
+        checkTimes(transport);
         require(transport.state() == State::Stopped, "done while not stopped");
         // Only a failure cuts a play short of the end.
         require(events.failed > 0 || transport.positionMs() == transport.lengthMs(),
@@ -129,7 +128,7 @@ void playAndCheck(std::unique_ptr<media::Device> device, const std::string& path
         require(events.done == 0, "done while still playing");
         transport.stop();
         QCoreApplication::processEvents();
-        checkTimes(transport, lengthAtOpen);
+        checkTimes(transport);
         return;
     }
     require(events.done == 1, "playing stopped without exactly one done");
@@ -137,7 +136,7 @@ void playAndCheck(std::unique_ptr<media::Device> device, const std::string& path
     clock->advance(kStepFrames);
     QCoreApplication::processEvents();
     require(events.done == 1, "a second done after the end");
-    checkTimes(transport, lengthAtOpen);
+    checkTimes(transport);
 }
 
 } // namespace fuzz
