@@ -31,7 +31,8 @@ class TransportButton;
 //
 // Threads: GUI thread only. Ownership: owns its transport, the open device and the movie window (a
 // top-level window of its own, made at the first "AVIVideo" open). Destroying the control stops and
-// closes the device first: nothing sounds and no engine thread outlives it.
+// closes the device first: nothing sounds, and no engine thread outlives it but one still caught
+// in a device call, which frees the device as the call returns.
 class MultimediaControl : public QWidget {
     Q_OBJECT
 public:

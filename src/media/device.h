@@ -10,8 +10,8 @@ namespace media {
 class Clock;
 
 // One kind of medium (a wave file, a MIDI file, the disc, a movie) as the transport sees it.
-// The transport owns the device and drives it; devices supply media and know nothing of the
-// transport's states.
+// The transport drives the device through its play feed, which owns it; devices supply media
+// and know nothing of the transport's states.
 //
 // Threads: open() is called on the owner's thread before the producer starts; seek() and read()
 // on the producer thread only. The transport hooks (transition, prevFrame, nextFrame and the
