@@ -12,6 +12,13 @@
 
 namespace media {
 
+namespace {
+// A stuck call is found within a quarter of the limit more, at a fraction of a wake-up a second.
+int watchdogMs(int stuckMs) {
+    return std::clamp(stuckMs / 4, 1, 2500);
+}
+} // namespace
+
 struct Transport::Impl {
     Transport* q;
     AudioOutputFactory outputs;
@@ -27,8 +34,8 @@ struct Transport::Impl {
     int stuckMs = PlayFeed::kStuckMs;     // ms
     std::atomic<std::uint64_t> session{0}; // changes with every command; stale notices drop
     std::uint64_t closes = 0;              // a failure of a medium closed since drops
-    // Runs while playing or while the producer has work: posts what renders made due when the
-    // producer is held up in the device, and fails a device call that never returns.
+    // Runs while playing or while the producer has work: fails a device call that never
+    // returns, and posts what renders made due while the producer is held up in the device.
     QTimer watchdog;
     bool stuckReported = false;
     std::uint64_t stuckCall = 0;
@@ -161,7 +168,7 @@ Transport::Transport(AudioOutputFactory outputs, QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>()) {
     d->q = this;
     d->outputs = std::move(outputs);
-    d->watchdog.setInterval(std::min(250, PlayFeed::kStuckMs / 4));
+    d->watchdog.setInterval(watchdogMs(PlayFeed::kStuckMs));
     connect(&d->watchdog, &QTimer::timeout, this, [this] { d->onTick(); });
 }
 
@@ -339,7 +346,7 @@ int Transport::updateInterval() const {
 
 void Transport::setStuckLimit(int ms) {
     d->stuckMs = std::max(ms, 1);
-    d->watchdog.setInterval(std::clamp(d->stuckMs / 4, 1, 250));
+    d->watchdog.setInterval(watchdogMs(d->stuckMs));
     if (d->feed)
         d->feed->setStuckLimit(d->stuckMs);
 }
