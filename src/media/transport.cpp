@@ -19,8 +19,20 @@ int watchdogMs(int stuckMs) {
 }
 } // namespace
 
+// What the feed and the commands report later, from the event loop.
+enum class Notice { Status, End, Failure, Update, Done };
+
+// Carries notices to the owner's thread as a queued signal. Qt copies the arguments, so the
+// producer thread shares nothing of ours with the owner's once it has emitted.
+class NoticeRelay : public QObject {
+    Q_OBJECT
+signals:
+    void notice(int kind, int value, quint64 at);
+};
+
 struct Transport::Impl {
     Transport* q;
+    NoticeRelay relay;
     AudioOutputFactory outputs;
     std::unique_ptr<AudioOutput> output;
     PlayFeed::Handle feed; // after output: released first
@@ -66,35 +78,40 @@ struct Transport::Impl {
 
     PlayFeed::Notices notices() {
         const std::uint64_t medium = closes;
-        return {[this](int count) { post([this, count] { onStatus(count); }); },
+        return {[this](int count) { post(Notice::Status, count); },
                 [this, medium](int error) {
                     if (error == 0)
-                        return post([this] { onEnd(); });
-                    QMetaObject::invokeMethod(
-                        q,
-                        [this, medium, error] {
-                            if (closes == medium)
-                                onFailure(error);
-                        },
-                        Qt::QueuedConnection);
+                        post(Notice::End);
+                    else
+                        emit relay.notice(int(Notice::Failure), error, medium);
                 }};
     }
 
-    // Queues `f` to the owner's thread, dropped there if another command came in between.
-    template <typename F> void post(F f) {
-        const std::uint64_t at = session.load();
-        QMetaObject::invokeMethod(
-            q,
-            [this, at, f] {
-                if (session.load() == at)
-                    f();
-            },
-            Qt::QueuedConnection);
+    // Queues `kind` to the owner's thread, dropped there if another command came in between.
+    void post(Notice kind, int value = 0) { emit relay.notice(int(kind), value, session.load()); }
+
+    void onNotice(Notice kind, int value, std::uint64_t at) {
+        if (kind == Notice::Failure ? at != closes : at != session.load())
+            return;
+        switch (kind) {
+        case Notice::Status:
+            return onStatus(value);
+        case Notice::End:
+            return onEnd();
+        case Notice::Failure:
+            return onFailure(value);
+        case Notice::Update:
+            emit q->statusUpdate();
+            return;
+        case Notice::Done:
+            emit q->done();
+            return;
+        }
     }
 
     void postStatus() {
         if (updateInterval > 0)
-            post([this] { emit q->statusUpdate(); });
+            post(Notice::Update);
     }
 
     void onStatus(int count) {
@@ -159,9 +176,7 @@ struct Transport::Impl {
     }
 
     // Play at the end: nothing to play, the end is reported again.
-    void reportEnd() {
-        post([this] { emit q->done(); });
-    }
+    void reportEnd() { post(Notice::Done); }
 };
 
 Transport::Transport(AudioOutputFactory outputs, QObject* parent)
@@ -170,6 +185,10 @@ Transport::Transport(AudioOutputFactory outputs, QObject* parent)
     d->outputs = std::move(outputs);
     d->watchdog.setInterval(watchdogMs(PlayFeed::kStuckMs));
     connect(&d->watchdog, &QTimer::timeout, this, [this] { d->onTick(); });
+    connect(
+        &d->relay, &NoticeRelay::notice, this,
+        [this](int kind, int value, quint64 at) { d->onNotice(Notice(kind), value, at); },
+        Qt::QueuedConnection);
 }
 
 Transport::~Transport() {
@@ -352,3 +371,5 @@ void Transport::setStuckLimit(int ms) {
 }
 
 } // namespace media
+
+#include "transport.moc"
