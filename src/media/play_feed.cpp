@@ -269,16 +269,13 @@ template <typename Call> int PlayFeed::inDevice(Call call) {
 
 void PlayFeed::fill() {
     while (command_ == Command::Run && !ended_.load(std::memory_order_relaxed)) {
-        const std::int64_t left = length_ - readFrame_;
-        if (left <= 0)
-            return finish(0);
         const std::int64_t room = std::int64_t(ring_.space()) / channels_;
-        const int want = int(std::min<std::int64_t>({room, kChunkFrames, left}));
+        const int want = int(std::min<std::int64_t>(room, kChunkFrames));
         if (want == 0)
             return; // full
         const int got = inDevice([&] { return device_->read(staging_.data(), want); });
         if (got <= 0)
-            return finish(-got); // 0: the device ran out early
+            return finish(-got); // 0: the end of the data, whatever the length said
         const int n = std::min(got, want);
         ring_.push(staging_.data(), std::size_t(n) * channels_);
         readFrame_ += n;

@@ -123,11 +123,11 @@ struct Transport::Impl {
             emit q->done();
     }
 
-    // Parked: a medium that ended before the length its file stated has the device's
-    // corrected length, so that the position equals the length at the end.
+    // Parked: a medium whose data ended before or after the length its file stated has the
+    // device's corrected length, so that the position equals the length at the end.
     void adoptCorrectedLength() {
         const std::int64_t frames = std::max<std::int64_t>(device->lengthFrames(), 0);
-        if (frames >= lengthFrames)
+        if (frames == lengthFrames)
             return;
         lengthFrames = frames;
         lengthMs = device->lengthMs();
@@ -197,7 +197,8 @@ int Transport::play() {
         if (!d->seekTo([](std::int64_t frame) { return frame; }, true))
             return ReadFailed;
     }
-    if (d->played() >= d->lengthFrames) {
+    // A length of 0 is none known yet: the medium is read to find its end.
+    if (d->lengthFrames > 0 && d->played() >= d->lengthFrames) {
         if (!d->held([&] { d->state = State::Stopped; }, true))
             return ReadFailed;
         d->reportEnd();
