@@ -30,6 +30,7 @@ public:
     // demuxer cannot read the file.
     int open(const std::string& path, const char* demuxer, int refused);
     AudioFormat format() const { return format_; }
+    int stream() const { return stream_; } // the index of the stream decoded
     // Frames in each whole block of `blockAlign` bytes, for codecs of fixed blocks (ADPCM, GSM,
     // PCM); 0 for the others.
     int framesPerBlock(int blockAlign) const;

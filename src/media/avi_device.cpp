@@ -31,11 +31,18 @@ std::int64_t toMs(std::int64_t ts, AVRational base) {
     return av_rescale_q(ts, base, {1, 1000});
 }
 
+// Where a movie whose data reaches `data` ends (frames): a whole file's streams may trail the
+// last packet by `tail` of silence up to the length the headers count; data past it plays on.
+std::int64_t movieEnd(std::int64_t stated, std::int64_t data, std::int64_t tail) {
+    return data + tail >= stated ? std::max(stated, data) : data;
+}
+
 } // namespace
 
 AviDevice::AviDevice(VideoSink* sink) : sink_(sink) {}
 
 AviDevice::~AviDevice() {
+    scan_.stop();
     if (attached_)
         sink_->detach();
     video_.reset(); // joins the decode thread
@@ -52,6 +59,7 @@ void AviDevice::armDeadline(int ms) {
 }
 
 int AviDevice::open(const std::string& path) {
+    scan_.stop();
     std::int64_t bytes = 0;
     if (int error = checkMediaFile(path, bytes))
         return error;
@@ -71,6 +79,10 @@ int AviDevice::open(const std::string& path) {
     if (int error = measureLength(header))
         return error;
     cutShort_ = header.cutShort;
+    const bool exact = header.indexed && stated_ > 0;
+    length_.reset(stated_, 0, exact);
+    if (!exact)
+        scanLength(path, header.cutShort);
     for (unsigned i = 0; i < demuxer_->nb_streams; ++i)
         if (int(i) != videoStream_ && int(i) != audioStream_)
             demuxer_->streams[i]->discard = AVDISCARD_ALL;
@@ -146,14 +158,27 @@ int AviDevice::measureLength(const AviHeader& header) {
                       std::ceil(std::min(claimed, kMaxLengthMs) * format_.sampleRate / 1000));
         frames = std::max(frames, end);
     }
-    if (frames <= 0)
-        return AviNoLength;
-    lengthFrames_ = frames;
+    // Counts of 0, as a capture that never finished leaves them: the packets tell the length.
+    stated_ = std::max<std::int64_t>(frames, 0);
     return NoError;
 }
 
+// Off the owner's thread, the end of the packets of the streams played: the length, where no
+// index vouches for the headers' counts.
+void AviDevice::scanLength(const std::string& path, bool cutShort) {
+    std::vector<int> streams;
+    for (int index : {videoStream_, audioStream_})
+        if (index >= 0)
+            streams.push_back(index);
+    const std::int64_t stated = stated_;
+    const std::int64_t tail = cutShort ? 0 : msToFrames(kTailMs, format_.sampleRate);
+    scan_.start(path, "avi", streams, format_.sampleRate, [this, stated, tail](std::int64_t data) {
+        length_.measured(movieEnd(stated, data, tail));
+    });
+}
+
 void AviDevice::seek(std::int64_t frame) {
-    readFrame_ = std::clamp<std::int64_t>(frame, 0, lengthFrames_);
+    readFrame_ = std::max<std::int64_t>(frame, 0);
     demuxEnded_ = false;
     demuxedMs_ = kNever;
     videoMs_ = kNever;
@@ -234,14 +259,14 @@ int AviDevice::demuxUntil(std::int64_t endFrame) {
 }
 
 int AviDevice::read(std::int16_t* out, int frames) {
-    if (readFrame_ >= lengthFrames_)
+    if (frames <= 0)
         return 0;
-    int n = int(std::min<std::int64_t>(frames, lengthFrames_ - readFrame_));
-    if (int error = demuxUntil(readFrame_ + n))
+    if (int error = demuxUntil(readFrame_ + frames))
         return -error;
-    if (demuxEnded_ && endsSooner()) {
-        n = int(std::min<std::int64_t>(n, lengthFrames_ - readFrame_));
-        if (n <= 0)
+    int n = frames;
+    if (demuxEnded_) {
+        n = int(std::clamp<std::int64_t>(dataEnd() - readFrame_, 0, frames));
+        if (n == 0)
             return 0;
     }
     if (audio_)
@@ -249,22 +274,21 @@ int AviDevice::read(std::int16_t* out, int frames) {
     else
         std::fill_n(out, std::size_t(n) * format_.channels, std::int16_t(0));
     readFrame_ += n;
+    length_.reached(readFrame_);
     return n;
 }
 
-// After the last packet: a file that ends before the length it states ends where its data does,
-// which becomes its length. Only a whole file has a stream trail by a little silence.
-bool AviDevice::endsSooner() {
-    const std::int64_t tailMs = cutShort_ ? 0 : kTailMs;
-    const std::int64_t dataEnd =
-        demuxedMs_ == kNever ? 0 : msToFrames(demuxedMs_ + tailMs, format_.sampleRate);
-    if (dataEnd >= lengthFrames_)
-        return false;
+// After the last packet: the end of the data, which is now the length, above or below what the
+// headers count. Only a whole file has a stream trail by a little silence.
+std::int64_t AviDevice::dataEnd() {
+    const std::int64_t tail = cutShort_ ? 0 : msToFrames(kTailMs, format_.sampleRate);
     const std::int64_t sound = audio_ ? audio_->endFrame() : 0;
-    const std::int64_t picture =
+    const std::int64_t packets =
         demuxedMs_ == kNever ? 0 : msToFrames(demuxedMs_, format_.sampleRate);
-    lengthFrames_ = std::max({readFrame_, sound, picture});
-    return true;
+    const std::int64_t end =
+        std::max(readFrame_, movieEnd(stated_, std::max(sound, packets), tail));
+    length_.ended(end);
+    return end;
 }
 
 void AviDevice::transition(Transition what, std::int64_t frame) {

@@ -3,6 +3,8 @@
 #include "avi_audio.h"
 #include "avi_video_decoder.h"
 #include "device.h"
+#include "medium_length.h"
+#include "packet_scan.h"
 #include "video_sink.h"
 
 #include <atomic>
@@ -21,7 +23,8 @@ struct AviHeader;
 // The sound goes to the transport as 16-bit samples at the stream's rate; a movie without
 // sound yields silence at kSilentRate, so the output's clock still runs. The picture is decoded
 // on a thread of the device's own and shown through the VideoSink, each frame when the play
-// clock reaches it; late frames are dropped.
+// clock reaches it; late frames are dropped. Reading goes on to the end of the data whatever
+// the header counts; a movie without an index has its packets scanned for its length.
 //
 // Threads: as Device; takeDueFrame() and detachSink() on the owner's (GUI) thread.
 // Ownership: the sink is not owned; it must outlive the device or call detachSink() first.
@@ -34,7 +37,8 @@ public:
 
     int open(const std::string& path) override;
     AudioFormat format() const override { return format_; }
-    std::int64_t lengthFrames() const override { return lengthFrames_; }
+    std::int64_t lengthFrames() const override { return length_.frames(); }
+    bool lengthKnown() const override { return length_.settled(); }
     void seek(std::int64_t frame) override;
     int read(std::int16_t* out, int frames) override;
     void attachClock(const Clock* clock) override;
@@ -62,7 +66,8 @@ private:
     int measureLength(const AviHeader& header);
     bool filled(std::int64_t endFrame) const;
     int demuxUntil(std::int64_t endFrame);
-    bool endsSooner();
+    std::int64_t dataEnd();
+    void scanLength(const std::string& path, bool cutShort);
     void route(AVPacket* packet);
     void endOfMedium();
     void armDeadline(int ms);
@@ -79,13 +84,15 @@ private:
     int width_ = 0;  // pixels
     int height_ = 0; // pixels
     AudioFormat format_;
-    std::int64_t lengthFrames_ = 0; // frames
-    std::int64_t readFrame_ = 0;    // frames; producer thread
-    std::int64_t demuxedMs_ = 0;    // ms; end of the latest packet demuxed since the last seek
-    std::int64_t videoMs_ = 0;      // ms; latest picture time stamp demuxed since then
+    MediumLength length_;
+    std::int64_t stated_ = 0;    // frames, as the headers count them; 0 when they do not
+    std::int64_t readFrame_ = 0; // frames; producer thread
+    std::int64_t demuxedMs_ = 0; // ms; end of the latest packet demuxed since the last seek
+    std::int64_t videoMs_ = 0;   // ms; latest picture time stamp demuxed since then
     bool demuxEnded_ = false;
     bool cutShort_ = false;                 // the file holds less than its RIFF or movi list claims
     std::atomic<std::int64_t> deadline_{0}; // µs of av_gettime_relative()
+    PacketScan scan_;                       // last, so that it stops before what it writes to goes
 };
 
 } // namespace media

@@ -76,6 +76,8 @@ int readStreamList(const char* body, std::size_t size, AviHeader* header) {
             const bool media = isId(data, "vids") || isId(data, "auds");
             if (media && n >= 36)
                 noteLength(data, header);
+        } else if (isId(id, "indx")) {
+            header->indexed = true;
         } else if (isId(id, "strf") && strh) {
             if (isId(strh, "vids")) {
                 header->hasVideo = true;
@@ -142,6 +144,12 @@ int readAviHeader(const std::string& path, AviHeader* header) {
             // A recording cut short plays as far as it goes.
             header->cutShort = 8 + std::uint64_t(le32(riff + 4)) > fileSize ||
                                at + 8 + std::uint64_t(size) > fileSize;
+            // Without an index, the header's counts are all there is to tell the length by.
+            const std::uint64_t next = at + 8 + std::uint64_t(size) + (size & 1);
+            char id[4];
+            in.seekg(std::streamoff(next));
+            if (next + 8 <= fileSize && in.read(id, 4) && isId(id, "idx1"))
+                header->indexed = true;
             return NoError;
         }
         at += 8 + std::uint64_t(size) + (size & 1);

@@ -14,6 +14,7 @@ struct AviHeader {
     double videoMs = 0;    // the first picture stream's length, as its header states it
     double audioMs = 0;    // the first sound stream's length
     bool cutShort = false; // the RIFF or movi list claims more than the file holds
+    bool indexed = false;  // an idx1 chunk follows the movi list, or a stream has an indx
 };
 
 // Reads the header of `path` (an existing, non-empty regular file). Returns 0 or an error

@@ -29,9 +29,11 @@ public:
 
     // Valid after a successful open.
     virtual AudioFormat format() const = 0;
-    // Any thread. Frames, as the device knows them by now: exact where the file states it or
-    // once measured, else an estimate. read() goes on to the real end of the data whatever this
-    // says; the transport takes the frames read to there as the length.
+    // Frames: the device's best knowledge at the time, from any thread. Exact where the file
+    // states it or once measured, otherwise an estimate that may later rise or fall. It is no
+    // bound on read(): the reader reads until read() returns 0 and takes the frames read by then
+    // as the exact length; until then the length shown is the larger of this and the frames
+    // read so far. A device that has found its real end reports it here from then on.
     virtual std::int64_t lengthFrames() const = 0;
     // Any thread. False while lengthFrames() is an estimate that reading may pass.
     virtual bool lengthKnown() const { return true; }
@@ -39,10 +41,12 @@ public:
         return framesToMs(lengthFrames(), format().sampleRate);
     }
 
-    // Producer thread. Moves the read point to `frame` (0 <= frame <= lengthFrames()).
+    // Producer thread. Moves the read point to `frame` (0 <= frame <= lengthFrames() as it stands
+    // then). At or past the real end of the data, read() then returns 0.
     virtual void seek(std::int64_t frame) = 0;
-    // Producer thread. Writes up to `frames` frames to `out`; returns the number written,
-    // 0 at the end of the medium, or a negated error number when the medium fails mid-play.
+    // Producer thread. Writes up to `frames` frames to `out`; returns the number written, 0 only
+    // at the real end of the data, whatever lengthFrames() says, or a negated error number when
+    // the medium fails mid-play.
     virtual int read(std::int16_t* out, int frames) = 0;
 
     // Where Prev and Next go from `frame` (a CD moves by tracks).

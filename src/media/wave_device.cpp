@@ -5,7 +5,6 @@
 #include "riff_wave.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace media {
@@ -37,9 +36,13 @@ std::int64_t statedLength(const WaveLayout& layout, int framesPerBlock) {
 } // namespace
 
 WaveDevice::WaveDevice() = default;
-WaveDevice::~WaveDevice() = default;
+
+WaveDevice::~WaveDevice() {
+    scan_.stop();
+}
 
 int WaveDevice::open(const std::string& path) {
+    scan_.stop();
     decoder_.reset();
     WaveLayout layout;
     if (const int error = readWaveLayout(path, layout))
@@ -54,33 +57,38 @@ int WaveDevice::open(const std::string& path) {
     position_ = 0;
     drained_ = false;
     failed_ = false;
-    length_ = statedLength(layout, decoder_->framesPerBlock(layout.blockAlign));
-    if (length_ > 0)
+    const int framesPerBlock = decoder_->framesPerBlock(layout.blockAlign);
+    const std::int64_t stated = statedLength(layout, framesPerBlock);
+    // Samples of a fixed size, or blocks of them: the sizes give the length exactly.
+    if (layout.isPcm() || framesPerBlock > 0) {
+        length_.reset(stated, 0, true);
         return NoError;
-    // A file that states neither: by the bit rate its first frame gives, else what a decode
-    // pass yields (bounded by the file's size).
-    length_ = std::numeric_limits<std::int64_t>::max();
-    int counted = skip(1);
-    layout.bytesPerSecond = decoder_->bitRate() / 8;
-    if (counted == NoError && !drained_ && layout.bytesPerSecond > 0) {
-        length_ = statedLength(layout, 0);
-    } else {
-        if (counted == NoError)
-            counted = skip(length_);
-        length_ = position_;
     }
-    if (counted != NoError) {
-        decoder_.reset();
-        return counted;
+    std::int64_t guess = 0;
+    if (stated == 0) {
+        if (const int error = guessLength(layout, guess)) {
+            decoder_.reset();
+            return error;
+        }
     }
-    if (length_ == 0) {
-        decoder_.reset();
-        return WaveNoSamples;
-    }
-    if (decoder_->rewind() != NoError) {
-        decoder_.reset();
+    length_.reset(stated, guess, false);
+    scan_.start(path, "wav", {decoder_->stream()}, format_.sampleRate,
+                [this](std::int64_t frames) { length_.measured(frames); });
+    return NoError;
+}
+
+// A file that states nothing to go by: the bit rate its first frame gives, if any, until the
+// scan has measured it. Returns 0, WaveNoSamples, ReadFailed.
+int WaveDevice::guessLength(const WaveLayout& layout, std::int64_t& frames) {
+    if (skip(1) != NoError)
         return ReadFailed;
-    }
+    if (position_ == 0)
+        return WaveNoSamples;
+    WaveLayout byBitRate = layout;
+    byBitRate.bytesPerSecond = decoder_->bitRate() / 8;
+    frames = statedLength(byBitRate, 0);
+    if (decoder_->rewind() != NoError)
+        return ReadFailed;
     position_ = 0;
     drained_ = false;
     return NoError;
@@ -91,13 +99,14 @@ AudioFormat WaveDevice::format() const {
 }
 
 std::int64_t WaveDevice::lengthFrames() const {
-    return length_;
+    return length_.frames();
 }
 
 void WaveDevice::seek(std::int64_t frame) {
-    frame = std::clamp<std::int64_t>(frame, 0, length_);
-    if (frame == length_) {
-        position_ = length_; // nothing left to read; a later seek back rewinds
+    frame = std::max<std::int64_t>(frame, 0);
+    if (length_.endKnown() && frame >= length_.frames()) {
+        position_ = frame; // nothing left to read; a later seek back rewinds
+        drained_ = true;
         return;
     }
     if (frame < position_ || failed_) {
@@ -118,7 +127,7 @@ int WaveDevice::skip(std::int64_t frames) {
         if (n < 0)
             return ReadFailed;
         drained_ = n == 0;
-        position_ += n;
+        advance(n);
         frames -= n;
     }
     return NoError;
@@ -127,8 +136,7 @@ int WaveDevice::skip(std::int64_t frames) {
 int WaveDevice::read(std::int16_t* out, int frames) {
     if (failed_)
         return -ReadFailed;
-    frames = int(std::min<std::int64_t>(frames, length_ - position_));
-    if (frames <= 0)
+    if (drained_)
         return 0;
     const int channels = format_.channels;
     int done = 0;
@@ -143,11 +151,16 @@ int WaveDevice::read(std::int16_t* out, int frames) {
         drained_ = n == 0;
         done += n;
     }
-    position_ += done;
-    // The sound ends before the length the file stated: this is its real end.
-    if (drained_)
-        length_ = position_;
+    advance(done);
     return done;
+}
+
+// The read point moved on by `frames`; where the sound ended, that is its real length.
+void WaveDevice::advance(int frames) {
+    position_ += frames;
+    length_.reached(position_);
+    if (drained_)
+        length_.ended(position_);
 }
 
 } // namespace media

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "device.h"
+#include "medium_length.h"
+#include "packet_scan.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 namespace media {
 
 class AudioStreamDecoder;
+struct WaveLayout;
 
 // Why a file is not a playable wave file (the wave range of errors.h).
 enum WaveError : int {
@@ -31,7 +34,10 @@ enum WaveError : int {
 // The WaveAudio device: RIFF WAVE files with any codec FFmpeg decodes, to 16-bit samples at
 // the file's own rate and channel count (16-bit PCM bit-exact). The RIFF structure is checked
 // first, reading headers only, so hostile files are refused quickly. The length is what the
-// file states, never found by decoding it; where the sound ends sooner, read() lowers it.
+// file states, never found by decoding it. Where the file cannot state it exactly (MP3 and other
+// codecs of frames of their own), a scan of its packets measures it after open; until then it
+// is the header's figure or the first frame's bit rate, and grows as reading passes it. Reading
+// goes on to the end of the sound, which then is the length.
 class WaveDevice : public Device {
 public:
     WaveDevice();
@@ -40,18 +46,22 @@ public:
     int open(const std::string& path) override; // 0, a file error (errors.h) or a WaveError
     AudioFormat format() const override;
     std::int64_t lengthFrames() const override; // frames
+    bool lengthKnown() const override { return length_.settled(); }
     void seek(std::int64_t frame) override;
     int read(std::int16_t* out, int frames) override;
 
 private:
+    int guessLength(const WaveLayout& layout, std::int64_t& frames);
     int skip(std::int64_t frames);
+    void advance(int frames);
 
     std::unique_ptr<AudioStreamDecoder> decoder_;
     AudioFormat format_;
-    std::int64_t length_ = 0;   // frames
+    MediumLength length_;
     std::int64_t position_ = 0; // frames handed out or skipped since the start
-    bool drained_ = false;      // the decoder has nothing more; the rest is silence
+    bool drained_ = false;      // the decoder has nothing more: the end of the sound
     bool failed_ = false;
+    PacketScan scan_; // last, so that it stops before what it writes to goes
 };
 
 } // namespace media

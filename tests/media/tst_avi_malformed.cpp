@@ -5,6 +5,7 @@
 #include "media/errors.h"
 #include "media/manual_clock_output.h"
 #include "media/transport.h"
+#include "support/avi_edit.h"
 #include "support/avi_writer.h"
 
 #include <QFile>
@@ -52,13 +53,6 @@ QByteArray hugePictures(QByteArray bytes) {
 
 QByteArray renamed(QByteArray bytes, const char* from, const char* to) {
     return bytes.replace(from, to);
-}
-
-// The file up to its index, with the RIFF size saying so.
-QByteArray withoutIndex(QByteArray bytes) {
-    bytes.truncate(bytes.indexOf("idx1"));
-    qToLittleEndian(quint32(bytes.size() - 8), bytes.data() + 4);
-    return bytes;
 }
 
 QByteArray scrambledIndex(QByteArray bytes) {
@@ -127,7 +121,7 @@ const Case kCases[] = {
     {"a codec nobody decodes",
      [](const QByteArray& m) { return renamed(renamed(m, "MJPG", "QQQQ"), "mjpg", "QQQQ"); },
      media::NoDecoder, Outcome::Refused},
-    {"no index", [](const QByteArray& m) { return withoutIndex(m); }, media::NoError,
+    {"no index", [](const QByteArray& m) { return support::aviWithoutIndex(m); }, media::NoError,
      Outcome::PlaysToEnd},
     {"index of garbage", [](const QByteArray& m) { return scrambledIndex(m); }, media::NoError,
      Outcome::PlaysToEnd},
@@ -140,7 +134,9 @@ const Case kCases[] = {
      [](const QByteArray& m) { return patchedMovie(m, "01wb", 4, 0x7ffffff0); }, media::NoError,
      Outcome::PlaysToEnd},
     {"no index, and a picture chunk claiming 2 GB",
-     [](const QByteArray& m) { return withoutIndex(patchedMovie(m, "00dc", 4, 0x7ffffff0)); },
+     [](const QByteArray& m) {
+         return support::aviWithoutIndex(patchedMovie(m, "00dc", 4, 0x7ffffff0));
+     },
      media::NoError, Outcome::PlaysToEnd},
     {"pictures claiming 60000 x 60000", [](const QByteArray& m) { return hugePictures(m); },
      media::NoError, Outcome::PlaysToEnd},
@@ -181,7 +177,9 @@ struct StillClock : media::Clock {
 };
 
 // Reads from `frame` until the device stops giving; returns the frames read and the last result.
-std::pair<std::int64_t, int> readOn(AviDevice& device, std::int64_t frame) {
+// `lengthFellBehind`, if given, tells whether lengthFrames() was ever below the frame read to.
+std::pair<std::int64_t, int> readOn(AviDevice& device, std::int64_t frame,
+                                    bool* lengthFellBehind = nullptr) {
     device.seek(frame);
     std::vector<std::int16_t> buffer(4096 * std::size_t(device.format().channels));
     std::int64_t total = 0;
@@ -190,8 +188,45 @@ std::pair<std::int64_t, int> readOn(AviDevice& device, std::int64_t frame) {
         if (got <= 0)
             return {total, got};
         total += got;
+        if (lengthFellBehind && device.lengthFrames() < frame + total)
+            *lengthFellBehind = true;
     }
 }
+
+// What playing a movie to its end through the transport showed.
+struct Played {
+    int done = 0;
+    std::int64_t position = -1;      // ms, at the end
+    std::int64_t length = -1;        // ms, at the end
+    std::int64_t frames = -1;        // frames that reached the output
+    bool positionPastLength = false; // at any status update on the way
+};
+
+Played playThrough(const QString& path) {
+    Played played;
+    media::ManualClockOutput* output = nullptr;
+    media::Transport transport(media::ManualClockOutput::factory(output));
+    QSignalSpy done(&transport, &media::Transport::done);
+    QObject::connect(&transport, &media::Transport::statusUpdate, [&] {
+        played.positionPastLength |= transport.positionMs() > transport.lengthMs();
+    });
+    transport.setUpdateInterval(100);
+    if (transport.open(std::make_unique<AviDevice>(), path.toStdString()) != 0)
+        return played;
+    transport.play();
+    while (transport.state() == media::Transport::State::Playing && output->advance(44100) > 0)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    played.done = int(done.count());
+    played.position = transport.positionMs();
+    played.length = transport.lengthMs();
+    played.frames = transport.playedFrames();
+    return played;
+}
+
+constexpr int kLongRate = 22050;       // Hz
+constexpr std::int64_t kLongMs = 6000; // ms
+constexpr std::int64_t kLongFrames = kLongRate * kLongMs / 1000;
 
 } // namespace
 
@@ -203,10 +238,18 @@ private slots:
     void brokenFile();
     void notAFile_data();
     void notAFile();
+    void framesPastTheCountsPlay_data();
+    void framesPastTheCountsPlay();
+    void lengthIsMeasuredWithoutAnIndex_data();
+    void lengthIsMeasuredWithoutAnIndex();
+    void closingStopsTheMeasuring();
 
 private:
+    QString writeMiscounted(int num, int den);
+    void addShortCountRows();
     QTemporaryDir dir_;
     QByteArray movie_;
+    QByteArray longMovie_; // 6 s of MJPEG and PCM
 };
 
 void TestAviMalformed::initTestCase() {
@@ -217,6 +260,13 @@ void TestAviMalformed::initTestCase() {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     movie_ = file.readAll();
+    support::AviMovie movie;
+    movie.frames = 120;
+    const QString longPath = dir_.filePath("long.avi");
+    QCOMPARE(support::writeAvi(longPath.toStdString(), movie), std::string());
+    QFile longFile(longPath);
+    QVERIFY(longFile.open(QIODevice::ReadOnly));
+    longMovie_ = longFile.readAll();
 }
 
 void TestAviMalformed::brokenFile_data() {
@@ -253,16 +303,10 @@ void TestAviMalformed::brokenFile() {
     QCOMPARE(end, 0);
 
     // Through the transport: the position equals the length at the end, and the end comes once.
-    media::ManualClockOutput* output = nullptr;
-    media::Transport transport(media::ManualClockOutput::factory(output));
-    QSignalSpy done(&transport, &media::Transport::done);
-    QCOMPARE(transport.open(std::make_unique<AviDevice>(), path.toStdString()), 0);
-    transport.play();
-    while (transport.state() == media::Transport::State::Playing && output->advance(44100) > 0)
-        QCoreApplication::processEvents();
-    QCOMPARE(done.count(), 1);
-    QCOMPARE(transport.positionMs(), transport.lengthMs());
-    QCOMPARE(transport.lengthMs(), device.lengthMs());
+    const Played played = playThrough(path);
+    QCOMPARE(played.done, 1);
+    QCOMPARE(played.position, played.length);
+    QCOMPARE(played.length, device.lengthMs());
 }
 
 void TestAviMalformed::notAFile_data() {
@@ -278,6 +322,87 @@ void TestAviMalformed::notAFile() {
     QDir(dir_.path()).mkdir("folder.avi");
     AviDevice device;
     QCOMPARE(device.open(dir_.filePath(name).toStdString()), error);
+}
+
+QString TestAviMalformed::writeMiscounted(int num, int den) {
+    const QString path = dir_.filePath(QString("counted-%1-%2.avi").arg(num).arg(den));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(support::aviMiscounted(longMovie_, num, den)) < 0)
+        return {};
+    return path;
+}
+
+// Movies without an index whose headers count too few frames; the counts are scaled by
+// num / den.
+void TestAviMalformed::addShortCountRows() {
+    QTest::addColumn<int>("num");
+    QTest::addColumn<int>("den");
+    QTest::newRow("counting a third of its frames") << 1 << 3;
+    QTest::newRow("counting none, as a capture leaves them") << 0 << 1;
+}
+
+void TestAviMalformed::framesPastTheCountsPlay_data() {
+    addShortCountRows();
+    QTest::newRow("counting three times its frames") << 3 << 1;
+}
+
+// Without an index, every frame the movie holds plays, whatever its headers count; the length
+// becomes the movie's, and the end comes once with the position there.
+void TestAviMalformed::framesPastTheCountsPlay() {
+    QFETCH(int, num);
+    QFETCH(int, den);
+    const QString path = writeMiscounted(num, den);
+    QVERIFY(!path.isEmpty());
+    NullSink sink;
+    StillClock clock;
+    AviDevice device(&sink);
+    QCOMPARE(device.open(path.toStdString()), 0);
+    device.attachClock(&clock);
+    bool lengthFellBehind = false;
+    const auto [frames, last] = readOn(device, 0, &lengthFellBehind);
+    QCOMPARE(frames, kLongFrames);
+    QCOMPARE(last, 0);
+    QVERIFY(!lengthFellBehind);
+    QCOMPARE(device.lengthFrames(), kLongFrames);
+    // From the middle, on to the same end.
+    const auto [rest, end] = readOn(device, kLongFrames / 2);
+    QCOMPARE(rest, kLongFrames - kLongFrames / 2);
+    QCOMPARE(end, 0);
+
+    const Played played = playThrough(path);
+    QCOMPARE(played.done, 1);
+    QCOMPARE(played.length, kLongMs);
+    QCOMPARE(played.position, kLongMs);
+    QCOMPARE(played.frames, kLongFrames);
+    QVERIFY(!played.positionPastLength);
+}
+
+void TestAviMalformed::lengthIsMeasuredWithoutAnIndex_data() {
+    addShortCountRows();
+    QTest::newRow("counting them right") << 1 << 1;
+}
+
+// Counts that fall short are put right soon after open, before anything is read.
+void TestAviMalformed::lengthIsMeasuredWithoutAnIndex() {
+    QFETCH(int, num);
+    QFETCH(int, den);
+    const QString path = writeMiscounted(num, den);
+    QVERIFY(!path.isEmpty());
+    AviDevice device;
+    QCOMPARE(device.open(path.toStdString()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(device.lengthFrames(), kLongFrames, 20000);
+}
+
+// A movie closed while its length is being measured stops the measuring and frees everything.
+void TestAviMalformed::closingStopsTheMeasuring() {
+    const QString path = writeMiscounted(0, 1);
+    QVERIFY(!path.isEmpty());
+    for (int i = 0; i < 20; ++i) {
+        NullSink sink;
+        AviDevice device(&sink);
+        QCOMPARE(device.open(path.toStdString()), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAviMalformed)

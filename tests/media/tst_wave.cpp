@@ -86,7 +86,8 @@ Bytes withFormat(int tag, int channels, int rate, int blockAlign, int bits) {
 }
 
 // Every sample `device` yields from where it stands to its end, read in uneven pieces.
-std::vector<std::int16_t> readAll(Device& device) {
+// `lengthFellBehind`, if given, tells whether lengthFrames() was ever below the frames read.
+std::vector<std::int16_t> readAll(Device& device, bool* lengthFellBehind = nullptr) {
     const int channels = device.format().channels;
     std::vector<std::int16_t> all;
     std::vector<std::int16_t> piece(std::size_t(1024) * channels); // pieces reach 873 frames
@@ -95,10 +96,61 @@ std::vector<std::int16_t> readAll(Device& device) {
         if (n <= 0)
             return all;
         all.insert(all.end(), piece.begin(), piece.begin() + std::ptrdiff_t(n) * channels);
+        if (lengthFellBehind && device.lengthFrames() < std::int64_t(all.size()) / channels)
+            *lengthFellBehind = true;
     }
 }
 
+// How the loudness of the sound an MP3 is made of runs, which sets its bit rate under VBR.
+enum class Loudness {
+    Even,       // a tone throughout
+    LoudStart,  // a second of noise, then a faint tone: the first frame's rate is far above average
+    QuietStart, // a silent second, then noise: the first frame's rate is far below average
+};
+
+constexpr int kMp3Rate = 22050; // Hz: MPEG-2 layer III, 576 frames a packet
+constexpr int kMp3Packet = 576; // frames
+
+std::vector<std::int16_t> soundOf(Loudness loudness, std::int64_t frames) {
+    std::vector<std::int16_t> samples = support::toneSamples(kMp3Rate, 2, frames);
+    if (loudness == Loudness::Even)
+        return samples;
+    const bool loudFirst = loudness == Loudness::LoudStart;
+    std::uint32_t noise = 12345;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if ((std::int64_t(i) / 2 < kMp3Rate) == loudFirst) {
+            noise = noise * 1664525 + 1013904223;
+            samples[i] = std::int16_t(std::int32_t(noise >> 16) - 32768);
+        } else {
+            samples[i] = loudFirst ? std::int16_t(samples[i] / 64) : 0;
+        }
+    }
+    return samples;
+}
+
+// `file` with the byte rate of its "fmt " chunk (the first chunk) set to `scale` times what its
+// data takes over `seconds`, or 1/-`scale` of it; 0 keeps it.
+Bytes withByteRate(Bytes file, int scale, int seconds) {
+    if (scale == 0)
+        return file;
+    const auto data = std::search(file.begin(), file.end(), "data", "data" + 4);
+    const std::int64_t perSecond = (file.end() - data - 8) / seconds;
+    const std::int64_t stated = scale > 0 ? perSecond * scale : perSecond / -scale;
+    return withLe32(std::move(file), 28, std::uint32_t(stated));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Loudness)
+
+// Skips the test where FFmpeg has no MP3 encoder; fails it where the file was not written.
+#define WRITTEN_OR_SKIP(made)                                                                      \
+    do {                                                                                           \
+        const std::string written = (made);                                                        \
+        if (written.rfind("no encoder", 0) == 0)                                                   \
+            QSKIP(written.c_str());                                                                \
+        QCOMPARE(written, std::string());                                                          \
+    } while (false)
 
 class TestWave : public QObject {
     Q_OBJECT
@@ -114,9 +166,22 @@ private slots:
     void codecsDecodeToTheirSamples_data();
     void codecsDecodeToTheirSamples();
     void playsThroughTheTransportToItsEnd();
+    void pipedMp3PlaysAllItsData_data();
+    void pipedMp3PlaysAllItsData();
+    void pipedMp3LengthIsMeasuredAfterOpen_data();
+    void pipedMp3LengthIsMeasuredAfterOpen();
+    void reopeningMeasuresTheNewFile();
+    void closingStopsTheMeasuring();
 
 private:
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    // Writes an MP3 wave of `seconds` as FFmpeg writes one to a pipe (sizes 0xFFFFFFFF, no fact
+    // chunk), at `vbrQuality` (-1: constant bit rate), its byte rate rewritten by `scale`.
+    // Returns "" or what went wrong.
+    std::string writePipedMp3(const char* name, Loudness loudness, int vbrQuality, int scale = 0,
+                              int seconds = 6);
+    void addPipedMp3Rows(bool headersThatOverstate);
+    std::string writeRowsPipedMp3(const char* name); // as the current row of those says
     QTemporaryDir dir;
 };
 
@@ -345,6 +410,109 @@ void TestWave::playsThroughTheTransportToItsEnd() {
     QCOMPARE(transport.positionMs(), 3000);
     const auto& heard = clock->captured();
     QVERIFY(std::equal(tone.begin(), tone.end(), heard.begin()));
+}
+
+std::string TestWave::writePipedMp3(const char* name, Loudness loudness, int vbrQuality, int scale,
+                                    int seconds) {
+    const auto sound = soundOf(loudness, std::int64_t(kMp3Rate) * seconds);
+    const std::string made =
+        support::encodeWav(path(name), "libmp3lame", kMp3Rate, 2, sound, true, vbrQuality);
+    if (!made.empty())
+        return made;
+    const Bytes file = readBytes(dir.filePath(name));
+    if (Bytes(file.begin() + 4, file.begin() + 8) != support::le32(0xFFFFFFFF) ||
+        std::search(file.begin(), file.end(), "fact", "fact" + 4) != file.end())
+        return "not as a pipe has it";
+    return support::writeBytes(path(name), withByteRate(file, scale, seconds)) ? "" : "unwritten";
+}
+
+void TestWave::addPipedMp3Rows(bool headersThatOverstate) {
+    QTest::addColumn<Loudness>("loudness");
+    QTest::addColumn<int>("vbrQuality"); // -1: constant bit rate
+    QTest::addColumn<int>("scale");      // of the stated byte rate; 0 keeps the muxer's
+    QTest::newRow("CBR") << Loudness::Even << -1 << 0;
+    QTest::newRow("VBR, loud start") << Loudness::LoudStart << 2 << 0;
+    QTest::newRow("VBR, quiet start") << Loudness::QuietStart << 2 << 0;
+    QTest::newRow("VBR, header stating 4 times its byte rate") << Loudness::Even << 2 << 4;
+    QTest::newRow("CBR, header stating 4 times its byte rate") << Loudness::Even << -1 << 4;
+    if (!headersThatOverstate)
+        return;
+    QTest::newRow("VBR, header stating a quarter of its byte rate") << Loudness::Even << 2 << -4;
+    QTest::newRow("CBR, header stating a quarter of its byte rate") << Loudness::Even << -1 << -4;
+}
+
+std::string TestWave::writeRowsPipedMp3(const char* name) {
+    QFETCH(Loudness, loudness);
+    QFETCH(int, vbrQuality);
+    QFETCH(int, scale);
+    return writePipedMp3(name, loudness, vbrQuality, scale);
+}
+
+void TestWave::pipedMp3PlaysAllItsData_data() {
+    addPipedMp3Rows(true);
+}
+
+// Whatever the header lets the length be guessed at, every frame of the sound is read and
+// heard, the length becomes what played, and the end comes once with the position there.
+void TestWave::pipedMp3PlaysAllItsData() {
+    WRITTEN_OR_SKIP(writeRowsPipedMp3("piped.wav"));
+    WaveDevice device;
+    QCOMPARE(device.open(path("piped.wav")), 0);
+    bool lengthFellBehind = false;
+    const std::vector<std::int16_t> all = readAll(device, &lengthFellBehind);
+    QVERIFY(!lengthFellBehind);
+    const std::int64_t frames = std::int64_t(all.size()) / 2;
+    // The encoder's delay and its last packet's padding come on top of the 6 s made.
+    QVERIFY2(frames >= 6 * kMp3Rate && frames < 6 * kMp3Rate + 4 * kMp3Packet,
+             qPrintable(QString::number(frames)));
+    QCOMPARE(device.lengthFrames(), frames);
+
+    const Played played = playToEnd(path("piped.wav"));
+    QCOMPARE(played.done, 1);
+    QCOMPARE(played.length, framesToMs(frames, kMp3Rate));
+    QCOMPARE(played.position, played.length);
+    QVERIFY(played.heard == all);
+}
+
+void TestWave::pipedMp3LengthIsMeasuredAfterOpen_data() {
+    addPipedMp3Rows(false);
+}
+
+// Where the header states no length or too short a one, the length becomes exact soon after
+// open without anything being read.
+void TestWave::pipedMp3LengthIsMeasuredAfterOpen() {
+    WRITTEN_OR_SKIP(writeRowsPipedMp3("piped.wav"));
+    WaveDevice reader;
+    QCOMPARE(reader.open(path("piped.wav")), 0);
+    const std::int64_t frames = std::int64_t(readAll(reader).size()) / 2;
+    WaveDevice device;
+    QCOMPARE(device.open(path("piped.wav")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(device.lengthFrames(), frames, 20000);
+}
+
+void TestWave::reopeningMeasuresTheNewFile() {
+    WRITTEN_OR_SKIP(writePipedMp3("long.wav", Loudness::LoudStart, 2, 0, 30));
+    WRITTEN_OR_SKIP(writePipedMp3("short.wav", Loudness::QuietStart, 2, 0, 2));
+    WaveDevice reader;
+    QCOMPARE(reader.open(path("short.wav")), 0);
+    const std::int64_t frames = std::int64_t(readAll(reader).size()) / 2;
+    WaveDevice device;
+    QCOMPARE(device.open(path("long.wav")), 0);
+    QCOMPARE(device.open(path("short.wav")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(device.lengthFrames(), frames, 20000);
+    QCOMPARE(std::int64_t(readAll(device).size()) / 2, frames);
+    QCOMPARE(device.lengthFrames(), frames);
+}
+
+// A device closed while it measures stops the measuring and frees everything, at any point.
+void TestWave::closingStopsTheMeasuring() {
+    WRITTEN_OR_SKIP(writePipedMp3("long.wav", Loudness::LoudStart, 2, 0, 30));
+    for (int i = 0; i < 20; ++i) {
+        WaveDevice device;
+        QCOMPARE(device.open(path("long.wav")), 0);
+        std::vector<std::int16_t> some(std::size_t(i) * 100 * 2);
+        QCOMPARE(device.read(some.data(), i * 100), i * 100);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWave)

@@ -114,7 +114,7 @@ struct Encoding {
 } // namespace
 
 std::string encodeWav(const std::string& path, const char* codecName, int rate, int channels,
-                      const std::vector<std::int16_t>& samples, bool asToAPipe) {
+                      const std::vector<std::int16_t>& samples, bool asToAPipe, int vbrQuality) {
     Encoding e;
     const AVCodec* encoder = avcodec_find_encoder_by_name(codecName);
     if (!encoder)
@@ -127,6 +127,10 @@ std::string encodeWav(const std::string& path, const char* codecName, int rate, 
     e.codec->sample_fmt = encoder->sample_fmts[0];
     e.codec->time_base = {1, rate};
     av_channel_layout_default(&e.codec->ch_layout, channels);
+    if (vbrQuality >= 0) {
+        e.codec->flags |= AV_CODEC_FLAG_QSCALE;
+        e.codec->global_quality = FF_QP2LAMBDA * vbrQuality;
+    }
     if (avcodec_open2(e.codec, encoder, nullptr) < 0 ||
         avcodec_parameters_from_context(stream->codecpar, e.codec) < 0)
         return "cannot open the encoder";

@@ -28,8 +28,10 @@ bool writeToneWav(const std::string& path, int rate, int channels, std::int64_t 
 
 // Writes `samples` as a wave file with FFmpeg's encoder `codec` ("adpcm_ms", "pcm_mulaw",
 // "pcm_f32le"...). Returns "" or what went wrong. `asToAPipe`: written as `ffmpeg -f wav pipe:`
-// writes it, never going back to fill in the sizes.
+// writes it, never going back to fill in the sizes (nor writing a fact chunk). `vbrQuality` of
+// 0 or more: a variable bit rate at that quality, as `-q:a` gives it (libmp3lame: 0 best).
 std::string encodeWav(const std::string& path, const char* codec, int rate, int channels,
-                      const std::vector<std::int16_t>& samples, bool asToAPipe = false);
+                      const std::vector<std::int16_t>& samples, bool asToAPipe = false,
+                      int vbrQuality = -1);
 
 } // namespace support
