@@ -6,7 +6,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -19,7 +18,7 @@ AudioStreamDecoder::~AudioStreamDecoder() {
 }
 
 void AudioStreamDecoder::release() {
-    swr_free(&resampler_);
+    resampler_.reset();
     avcodec_free_context(&codec_);
     avformat_close_input(&input_);
     av_packet_free(&packet_);
@@ -45,12 +44,10 @@ int AudioStreamDecoder::open(const std::string& path, const char* demuxer, int r
         return NoDecoder;
     if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&codec_->ch_layout, codec_->ch_layout.nb_channels);
-    // The same layout in and out: samples are converted, never remixed.
+    // The layout the stream starts with, in and out: its samples are converted, never remixed.
+    resampler_.setOutput(codec_->ch_layout, codec_->sample_rate);
     if (codec_->ch_layout.nb_channels <= 0 || codec_->sample_rate <= 0 ||
-        swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, AV_SAMPLE_FMT_S16, codec_->sample_rate,
-                            &codec_->ch_layout, codec_->sample_fmt, codec_->sample_rate, 0,
-                            nullptr) < 0 ||
-        swr_init(resampler_) < 0)
+        !resampler_.setUp(codec_->ch_layout, codec_->sample_fmt, codec_->sample_rate))
         return NoDecoder;
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
@@ -96,12 +93,10 @@ int AudioStreamDecoder::nextFrame() {
         const int received = avcodec_receive_frame(codec_, frame_);
         if (received == 0)
             return convert();
-        if (received == AVERROR_EOF)
-            return 0;
+        if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && flushed_))
+            return flushResampler();
         if (received != AVERROR(EAGAIN))
             return -ReadFailed;
-        if (flushed_)
-            return 0;
         const int read = av_read_frame(input_, packet_);
         if (read < 0) {
             // Whatever stops the demuxer ends the stream; the decoder gives up what it holds.
@@ -122,20 +117,18 @@ int AudioStreamDecoder::nextFrame() {
 }
 
 int AudioStreamDecoder::convert() {
-    const int room = swr_get_out_samples(resampler_, frame_->nb_samples);
-    if (room < 0)
-        return -ReadFailed;
-    pending_.resize(std::size_t(room) * format_.channels);
-    auto* out = reinterpret_cast<std::uint8_t*>(pending_.data());
-    const int converted =
-        swr_convert(resampler_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data),
-                    frame_->nb_samples);
-    av_frame_unref(frame_);
-    if (converted < 0)
-        return -ReadFailed;
-    pending_.resize(std::size_t(converted) * format_.channels);
+    pending_.clear();
     pendingAt_ = 0;
-    return 1;
+    const bool converted = resampler_.convert(frame_, decodedRate(codec_, frame_), pending_);
+    av_frame_unref(frame_);
+    return converted ? 1 : -ReadFailed;
+}
+
+int AudioStreamDecoder::flushResampler() {
+    pending_.clear();
+    pendingAt_ = 0;
+    resampler_.flush(pending_);
+    return pending_.empty() ? 0 : 1;
 }
 
 int AudioStreamDecoder::rewind() {
@@ -145,7 +138,8 @@ int AudioStreamDecoder::rewind() {
     if (av_seek_frame(input_, stream_, 0, AVSEEK_FLAG_BACKWARD) < 0)
         return ReadFailed;
     avcodec_flush_buffers(codec_);
-    return swr_init(resampler_) < 0 ? ReadFailed : NoError;
+    resampler_.reset();
+    return NoError;
 }
 
 } // namespace media

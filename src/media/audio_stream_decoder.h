@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio_format.h"
+#include "frame_resampler.h"
 
 #include <cstdint>
 #include <string>
@@ -10,13 +11,13 @@ struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
-struct SwrContext;
 
 namespace media {
 
 // Decodes the first audio stream of a file with libavformat/libavcodec to interleaved signed
-// 16-bit samples at the stream's own rate and channel order; libswresample converts other
-// sample formats (16-bit input passes through unchanged).
+// 16-bit samples at the rate and channel order the stream starts with; libswresample converts
+// other sample formats (16-bit input passes through unchanged), and the rest of a stream that
+// changes its rate or channels midway to those.
 // Threads: one thread at a time (opened on the owner's, then used on the producer thread).
 class AudioStreamDecoder {
 public:
@@ -44,13 +45,14 @@ public:
     int rewind();
 
 private:
-    int nextFrame(); // 1 with a frame in pending_, 0 at the end, -ReadFailed
-    int convert();
+    int nextFrame();      // 1 with a frame in pending_, 0 at the end, -ReadFailed
+    int convert();        // 1 with what the frame gave in pending_, -ReadFailed
+    int flushResampler(); // at the end: 1 with what the resampler held back, else 0
     void release();
 
     AVFormatContext* input_ = nullptr;
     AVCodecContext* codec_ = nullptr;
-    SwrContext* resampler_ = nullptr;
+    FrameResampler resampler_;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     int stream_ = -1;

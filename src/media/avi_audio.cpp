@@ -7,7 +7,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -21,7 +20,6 @@ constexpr int kMaxChannels = 8;        // more are mixed down to stereo
 } // namespace
 
 AviAudio::~AviAudio() {
-    swr_free(&resampler_);
     avcodec_free_context(&codec_);
 }
 
@@ -38,6 +36,9 @@ int AviAudio::open(const AVStream* stream) {
         return NoDecoder;
     const int channels = par->ch_layout.nb_channels;
     format_ = {par->sample_rate, channels <= 0 ? 2 : channels > kMaxChannels ? 2 : channels};
+    AVChannelLayout out;
+    av_channel_layout_default(&out, format_.channels);
+    resampler_.setOutput(out, format_.sampleRate);
     timeBaseNum_ = stream->time_base.num;
     timeBaseDen_ = stream->time_base.den;
     return NoError;
@@ -53,12 +54,13 @@ void AviAudio::decode(const AVPacket* packet) {
         av_frame_unref(frame);
     }
     av_frame_free(&frame);
+    if (!packet)
+        resampler_.flush(samples_);
 }
 
 void AviAudio::reset(std::int64_t frame) {
     avcodec_flush_buffers(codec_);
-    if (resampler_)
-        swr_init(resampler_); // drops what it held back
+    resampler_.reset();
     samples_.clear();
     head_ = 0;
     start_ = frame;
@@ -73,52 +75,23 @@ std::int64_t AviAudio::endFrame() const {
     return start_ + std::int64_t(bufferedFrames());
 }
 
-bool AviAudio::prepareResampler(const AVFrame* frame) {
-    if (resampler_)
-        return true;
-    AVChannelLayout out;
-    av_channel_layout_default(&out, format_.channels);
-    // AVI often says how many channels but not which: take the usual ones for that many.
-    AVChannelLayout in;
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, frame->ch_layout.nb_channels);
-    else
-        av_channel_layout_copy(&in, &frame->ch_layout);
-    const int error =
-        swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, format_.sampleRate, &in,
-                            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    if (error < 0 || swr_init(resampler_) < 0) {
-        swr_free(&resampler_);
-        return false;
-    }
-    return true;
-}
-
 void AviAudio::append(const AVFrame* frame) {
-    if (frame->sample_rate <= 0 || frame->sample_rate > kMaxSampleRate || !prepareResampler(frame))
+    const int rate = decodedRate(codec_, frame);
+    if (rate <= 0 || rate > kMaxSampleRate)
+        return;
+    if (head_ > 0 && head_ * 2 >= samples_.size()) {
+        samples_.erase(samples_.begin(), samples_.begin() + std::ptrdiff_t(head_));
+        head_ = 0;
+    }
+    if (!resampler_.convert(frame, rate, samples_))
         return;
     if (!placed_) {
+        // Nothing was buffered: what this frame gave starts where its time stamp says.
         const std::int64_t pts = frame->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE)
             start_ = av_rescale(pts, std::int64_t(timeBaseNum_) * format_.sampleRate, timeBaseDen_);
         placed_ = true;
     }
-    if (head_ > 0 && head_ * 2 >= samples_.size()) {
-        samples_.erase(samples_.begin(), samples_.begin() + std::ptrdiff_t(head_));
-        head_ = 0;
-    }
-    const int room = swr_get_out_samples(resampler_, frame->nb_samples);
-    if (room <= 0)
-        return;
-    const std::size_t old = samples_.size();
-    samples_.resize(old + std::size_t(room) * format_.channels);
-    auto* out = reinterpret_cast<std::uint8_t*>(samples_.data() + old);
-    const int made =
-        swr_convert(resampler_, &out, room, const_cast<const std::uint8_t**>(frame->extended_data),
-                    frame->nb_samples);
-    samples_.resize(old + std::size_t(std::max(made, 0)) * format_.channels);
 }
 
 void AviAudio::dropBefore(std::int64_t at) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio_format.h"
+#include "frame_resampler.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,12 +10,12 @@ struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
-struct SwrContext;
 
 namespace media {
 
 // A movie's sound: decodes its packets, converts them to interleaved 16-bit samples at the
-// stream's rate, and buffers them against the movie's time line (in frames) so that the
+// stream's rate and channel count (the rest of a stream that changes them midway too), and
+// buffers them against the movie's time line (in frames) so that the
 // device can hand out any stretch of it, with silence where the stream has none.
 // Producer thread only (after open() on the owner's thread).
 class AviAudio {
@@ -42,11 +43,10 @@ public:
 
 private:
     void append(const AVFrame* frame);
-    bool prepareResampler(const AVFrame* frame);
     std::size_t bufferedFrames() const;
 
     AVCodecContext* codec_ = nullptr;
-    SwrContext* resampler_ = nullptr;
+    FrameResampler resampler_;
     AudioFormat format_;
     int timeBaseNum_ = 1;
     int timeBaseDen_ = 1;

@@ -143,6 +143,7 @@ int AviDevice::measureLength(const AviHeader& header) {
     const auto up = AVRounding(AV_ROUND_UP);
     // A length guessed from the bit rate is worse than the one the header states.
     const bool guessed = demuxer_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    const auto maxFrames = std::int64_t(std::ceil(kMaxLengthMs * format_.sampleRate / 1000));
     std::int64_t frames = 0;
     for (int index : {videoStream_, audioStream_}) {
         if (index < 0)
@@ -153,10 +154,11 @@ int AviDevice::measureLength(const AviHeader& header) {
             std::max<std::int64_t>(st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time, 0);
         const std::int64_t end =
             st->duration > 0 && !guessed
-                ? av_rescale_q_rnd(start + st->duration, st->time_base, frame, up)
+                ? av_rescale_q_rnd(av_sat_add64(start, st->duration), st->time_base, frame, up)
                 : std::int64_t(
                       std::ceil(std::min(claimed, kMaxLengthMs) * format_.sampleRate / 1000));
-        frames = std::max(frames, end);
+        // libavformat's length is bounded as the header's is; past int64 it gives INT64_MIN.
+        frames = std::max(frames, end == INT64_MIN ? maxFrames : std::min(end, maxFrames));
     }
     // Counts of 0, as a capture that never finished leaves them: the packets tell the length.
     stated_ = std::max<std::int64_t>(frames, 0);

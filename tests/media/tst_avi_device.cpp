@@ -3,7 +3,10 @@
 #include "media/avi_device.h"
 #include "media/avi_errors.h"
 #include "media/errors.h"
+#include "media/wave_device.h"
 #include "support/avi_writer.h"
+#include "support/mp3_writer.h"
+#include "support/played.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +155,8 @@ private slots:
     void tellsWhenTheNextFrameIsDue();
     void transitionsReachTheSink();
     void noSinkPlaysSoundOnly();
+    void mp3ChangingChannelsOrRatePlaysWhole_data();
+    void mp3ChangingChannelsOrRatePlaysWhole();
 
 private:
     QString path(const char* name) const { return dir_.filePath(name); }
@@ -384,6 +389,27 @@ void TestAviDevice::noSinkPlaysSoundOnly() {
     QCOMPARE(player.read(), device.lengthFrames());
     QVERIFY(!device.takeDueFrame());
     QVERIFY(std::abs(player.samples[1000] - toneAt(1000, kToneRate)) <= 1);
+}
+
+void TestAviDevice::mp3ChangingChannelsOrRatePlaysWhole_data() {
+    support::mp3JoinTable();
+}
+
+// MP3 files joined end to end, copied into a movie: every part plays, at its own speed,
+// through the channels the movie opened with, to the end of the movie.
+void TestAviDevice::mp3ChangingChannelsOrRatePlaysWhole() {
+    QFETCH(std::vector<support::Mp3Part>, parts);
+    support::JoinedMp3 mp3;
+    QCOMPARE(mp3.encode(parts), "");
+    const std::string movie = path("joined.avi").toStdString();
+    const std::string wave = path("joined.wav").toStdString();
+    QCOMPARE(mp3.write(movie, "avi"), "");
+    QCOMPARE(mp3.write(wave, "wav"), "");
+    const support::Played played = support::playToEnd(std::make_unique<AviDevice>(), movie);
+    QCOMPARE(support::playedWhole(played, mp3), QString());
+    QCOMPARE(played.length, played.lengthAtOpen);
+    // Sample for sample what the wave player makes of the same frames.
+    QVERIFY(played.heard == support::playToEnd(std::make_unique<media::WaveDevice>(), wave).heard);
 }
 
 QTEST_GUILESS_MAIN(TestAviDevice)

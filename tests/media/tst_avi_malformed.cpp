@@ -243,6 +243,8 @@ private slots:
     void lengthIsMeasuredWithoutAnIndex_data();
     void lengthIsMeasuredWithoutAnIndex();
     void closingStopsTheMeasuring();
+    void absurdLengthsAreBounded_data();
+    void absurdLengthsAreBounded();
 
 private:
     QString writeMiscounted(int num, int den);
@@ -403,6 +405,47 @@ void TestAviMalformed::closingStopsTheMeasuring() {
         AviDevice device(&sink);
         QCOMPARE(device.open(path.toStdString()), 0);
     }
+}
+
+void TestAviMalformed::absurdLengthsAreBounded_data() {
+    QTest::addColumn<QByteArray>("header"); // the stream header's type
+    QTest::newRow("picture: 100,000,000 frames of 1,000,000 s") << QByteArray("vids");
+    QTest::newRow("sound: 100,000,000 blocks of 1,000,000 s") << QByteArray("auds");
+}
+
+// A stream header claiming 10^14 s (frames at the sound's rate whose ms overflow a 64-bit
+// number) gives the longest length a movie may have, and the movie still opens, plays and
+// goes to its end.
+void TestAviMalformed::absurdLengthsAreBounded() {
+    QFETCH(QByteArray, header);
+    QByteArray bytes = patched(movie_, header.constData(), 0, 20, 1000000); // scale
+    bytes = patched(bytes, header.constData(), 0, 24, 1);                   // rate
+    bytes = patched(bytes, header.constData(), 0, 32, 100000000);           // length
+    const QString path = dir_.filePath("long.avi");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    const std::int64_t bound = 100'000'000'000; // ms, some three years
+    NullSink sink;
+    StillClock clock;
+    AviDevice device(&sink);
+    QCOMPARE(device.open(path.toStdString()), media::NoError);
+    device.attachClock(&clock);
+    QCOMPARE(device.lengthMs(), bound);
+    std::vector<std::int16_t> buffer(4096 * std::size_t(device.format().channels));
+    QVERIFY(device.read(buffer.data(), 4096) > 0);
+
+    media::ManualClockOutput* output = nullptr;
+    media::Transport transport(media::ManualClockOutput::factory(output));
+    QCOMPARE(transport.open(std::make_unique<AviDevice>(), path.toStdString()), 0);
+    QCOMPARE(transport.lengthMs(), bound);
+    QCOMPARE(transport.play(), 0);
+    QVERIFY(output->advance(44100) > 0);
+    QVERIFY(transport.positionMs() > 0);
+    QCOMPARE(transport.next(), 0);
+    QCOMPARE(transport.positionMs(), transport.lengthMs());
 }
 
 QTEST_GUILESS_MAIN(TestAviMalformed)

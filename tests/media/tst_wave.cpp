@@ -2,6 +2,8 @@
 #include "media/manual_clock_output.h"
 #include "media/transport.h"
 #include "media/wave_device.h"
+#include "support/mp3_writer.h"
+#include "support/played.h"
 #include "support/wav_writer.h"
 
 #include <QDir>
@@ -49,35 +51,8 @@ Bytes readBytes(const QString& path) {
     return Bytes(all.begin(), all.end());
 }
 
-// What playing a medium to its end through the transport showed and sounded.
-struct Played {
-    std::int64_t lengthAtOpen = -1; // ms
-    std::int64_t length = -1;       // ms, at the end
-    std::int64_t position = -1;     // ms, at the end
-    int done = 0;
-    std::vector<std::int16_t> heard; // the frames played, without the silence after the end
-};
-
-Played playToEnd(const std::string& path) {
-    Played played;
-    ManualClockOutput* clock = nullptr;
-    Transport transport(ManualClockOutput::factory(clock));
-    QSignalSpy done(&transport, &Transport::done);
-    if (transport.open(std::make_unique<WaveDevice>(), path) != 0)
-        return played;
-    played.lengthAtOpen = transport.lengthMs();
-    clock->setCapture(true);
-    transport.play();
-    const int rate = clock->format().sampleRate;
-    while (transport.state() == Transport::State::Playing && clock->advance(rate) > 0)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    played.done = int(done.count());
-    played.length = transport.lengthMs();
-    played.position = transport.positionMs();
-    played.heard = clock->captured();
-    played.heard.resize(std::size_t(transport.playedFrames() * clock->format().channels));
-    return played;
+support::Played playToEnd(const std::string& path) {
+    return support::playToEnd(std::make_unique<WaveDevice>(), path);
 }
 
 Bytes withFormat(int tag, int channels, int rate, int blockAlign, int bits) {
@@ -172,6 +147,8 @@ private slots:
     void pipedMp3LengthIsMeasuredAfterOpen();
     void reopeningMeasuresTheNewFile();
     void closingStopsTheMeasuring();
+    void mp3ChangingChannelsOrRatePlaysWhole_data();
+    void mp3ChangingChannelsOrRatePlaysWhole();
 
 private:
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
@@ -274,7 +251,7 @@ void TestWave::damagedFilesPlayAsFarAsTheyGo() {
     QFETCH(Bytes, bytes);
     QFETCH(int, frames);
     QVERIFY(support::writeBytes(path("damaged.wav"), bytes));
-    const Played played = playToEnd(path("damaged.wav"));
+    const support::Played played = playToEnd(path("damaged.wav"));
     QCOMPARE(played.lengthAtOpen, frames / 8);
     QCOMPARE(played.done, 1);
     QCOMPARE(played.position, played.length);
@@ -325,7 +302,7 @@ void TestWave::theLengthIsTheFilesOwnUntilPlayingFindsTheEnd() {
     QCOMPARE(decoded.open(path("coded.wav")), 0);
     const std::vector<std::int16_t> all = readAll(decoded);
     const std::int64_t frames = std::int64_t(all.size()) / 2;
-    const Played played = playToEnd(path("coded.wav"));
+    const support::Played played = playToEnd(path("coded.wav"));
     QVERIFY(played.lengthAtOpen >= framesToMs(frames, rate));
     QCOMPARE(played.done, 1);
     QCOMPARE(played.length, framesToMs(frames, rate));
@@ -467,7 +444,7 @@ void TestWave::pipedMp3PlaysAllItsData() {
              qPrintable(QString::number(frames)));
     QCOMPARE(device.lengthFrames(), frames);
 
-    const Played played = playToEnd(path("piped.wav"));
+    const support::Played played = playToEnd(path("piped.wav"));
     QCOMPARE(played.done, 1);
     QCOMPARE(played.length, framesToMs(frames, kMp3Rate));
     QCOMPARE(played.position, played.length);
@@ -513,6 +490,23 @@ void TestWave::closingStopsTheMeasuring() {
         std::vector<std::int16_t> some(std::size_t(i) * 100 * 2);
         QCOMPARE(device.read(some.data(), i * 100), i * 100);
     }
+}
+
+void TestWave::mp3ChangingChannelsOrRatePlaysWhole_data() {
+    support::mp3JoinTable();
+}
+
+// MP3 files joined end to end in one wave file: every part plays, at its own speed, through
+// the channels the file opened with, and the length becomes what played.
+void TestWave::mp3ChangingChannelsOrRatePlaysWhole() {
+    QFETCH(std::vector<support::Mp3Part>, parts);
+    support::JoinedMp3 mp3;
+    QCOMPARE(mp3.encode(parts), "");
+    QCOMPARE(mp3.write(path("joined.wav"), "wav"), "");
+    const support::Played played = playToEnd(path("joined.wav"));
+    QCOMPARE(support::playedWhole(played, mp3), QString());
+    QCOMPARE(played.length,
+             framesToMs(std::int64_t(played.heard.size()) / parts[0].channels, parts[0].rate));
 }
 
 QTEST_GUILESS_MAIN(TestWave)
