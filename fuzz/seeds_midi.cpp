@@ -49,14 +49,10 @@ void addMidiFiles(Folder& folder) {
                             .end(48)));
 
     // Refused at open.
-    Bytes shortHeader = support::midiChunk("MThd", {0, 0, 0, 1});
-    shortHeader.resize(14);
-    Bytes longHeaderLength = support::midiHeader(0, 1, 96);
-    longHeaderLength[7] = 0xFF;
-    Bytes rmidPastEnd = support::rmidFile(oneTrack(oneNote()));
-    rmidPastEnd[16] = 0xFF;
-    Bytes rmidNoData = support::rmidFile(oneTrack(oneNote()));
-    rmidNoData[12] = 'x';
+    const Bytes shortHeader = support::midiShortHeader();
+    const Bytes longHeaderLength = support::midiHeaderPastEnd();
+    const Bytes rmidPastEnd = support::rmidDataPastEnd(oneTrack(oneNote()));
+    const Bytes rmidNoData = support::rmidWithoutData(oneTrack(oneNote()));
     Bytes unknownPastEnd = concat(withTrack(1, 1, 96, note), support::midiChunk("XFIH", {1, 2}));
     unknownPastEnd.pop_back();
     folder.add("text.mid", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!'});

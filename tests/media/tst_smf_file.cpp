@@ -57,14 +57,10 @@ void TestSmfFile::refusesMalformedFiles_data() {
     QTest::addColumn<int>("error");
 
     const Bytes good = oneNote().bytes;
-    Bytes shortHeader = support::midiChunk("MThd", {0, 0, 0, 1});
-    shortHeader.resize(14);
-    Bytes longHeaderLength = support::midiHeader(0, 1, 96);
-    longHeaderLength[7] = 0xFF;
-    Bytes rmidPastEnd = support::rmidFile(oneTrack(oneNote()));
-    rmidPastEnd[16] = 0xFF;
-    Bytes rmidNoData = support::rmidFile(oneTrack(oneNote()));
-    rmidNoData[12] = 'x';
+    const Bytes shortHeader = support::midiShortHeader();
+    const Bytes longHeaderLength = support::midiHeaderPastEnd();
+    const Bytes rmidPastEnd = support::rmidDataPastEnd(oneTrack(oneNote()));
+    const Bytes rmidNoData = support::rmidWithoutData(oneTrack(oneNote()));
 
     QTest::newRow("text") << Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w',
                                    'o', 'r', 'l', 'd', '!', '!', '!'}

@@ -94,4 +94,28 @@ Bytes rmidFile(const Bytes& smf) {
     return file;
 }
 
+Bytes midiShortHeader() {
+    Bytes header = midiChunk("MThd", {0, 0, 0, 1});
+    header.resize(14);
+    return header;
+}
+
+Bytes midiHeaderPastEnd() {
+    Bytes header = midiHeader(0, 1, 96);
+    header[7] = 0xFF;
+    return header;
+}
+
+Bytes rmidDataPastEnd(const Bytes& smf) {
+    Bytes file = rmidFile(smf);
+    file[16] = 0xFF;
+    return file;
+}
+
+Bytes rmidWithoutData(const Bytes& smf) {
+    Bytes file = rmidFile(smf);
+    file[12] = 'x';
+    return file;
+}
+
 } // namespace support

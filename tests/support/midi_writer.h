@@ -35,4 +35,12 @@ Bytes midiFile(int format, int division, const std::vector<MidiTrack>& tracks);
 // A RIFF RMID file wrapping `smf`.
 Bytes rmidFile(const Bytes& smf);
 
+// Damaged files that no player should take: a header chunk only 4 bytes long; a header whose
+// length runs past the end of the file; an RMID file of `smf` whose data chunk runs past the
+// end, or that has no data chunk.
+Bytes midiShortHeader();
+Bytes midiHeaderPastEnd();
+Bytes rmidDataPastEnd(const Bytes& smf);
+Bytes rmidWithoutData(const Bytes& smf);
+
 } // namespace support
