@@ -249,7 +249,8 @@ bool PlayFeed::step(std::unique_lock<std::mutex>& lock) {
         });
         return true;
     }
-    const int room = int(std::min<std::size_t>(ring_.space() / std::size_t(channels_), kChunkFrames));
+    const int room =
+        int(std::min<std::size_t>(ring_.space() / std::size_t(channels_), kChunkFrames));
     if (ended_.load(std::memory_order_relaxed) || room == 0)
         return false;
     const std::uint64_t seek = done_;
@@ -280,9 +281,10 @@ void PlayFeed::store(int got) {
         furthest_.store(std::max(furthest_.load(), readFrame_));
     } else if (got == 0) {
         // A seek that landed past the end of the data read nothing: the device knows the end.
-        const std::int64_t end = readFrame_ > command_.frame
-                                     ? readFrame_
-                                     : std::min(readFrame_, std::max<std::int64_t>(device_->lengthFrames(), 0));
+        const std::int64_t end =
+            readFrame_ > command_.frame
+                ? readFrame_
+                : std::min(readFrame_, std::max<std::int64_t>(device_->lengthFrames(), 0));
         end_.store(end);
         furthest_.store(std::min(furthest_.load(), end));
     } else {

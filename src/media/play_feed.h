@@ -142,7 +142,7 @@ private:
     std::uint64_t call_ = 0;        // counts device calls
     SteadyClock::time_point since_; // when the call under way began
     SteadyClock::duration stuckAfter_ = std::chrono::milliseconds(kStuckMs);
-    std::int64_t readFrame_ = 0;     // frame after the last one pushed
+    std::int64_t readFrame_ = 0;            // frame after the last one pushed
     std::atomic<std::int64_t> furthest_{0}; // frames: the furthest reading got
     std::atomic<std::int64_t> end_{-1};     // frames: where the data ends; -1 until found
 

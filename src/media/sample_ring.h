@@ -46,7 +46,9 @@ public:
     }
 
     // Consumer. Forgets every sample pushed so far.
-    void drop() noexcept { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
+    void drop() noexcept {
+        tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
+    }
 
 private:
     // The span [at, at + n) of the ring may wrap: it is copied in two parts.

@@ -35,15 +35,15 @@ struct Transport::Impl {
     NoticeRelay relay;
     AudioOutputFactory outputs;
     std::unique_ptr<AudioOutput> output;
-    PlayFeed::Handle feed; // after output: released first
+    PlayFeed::Handle feed;    // after output: released first
     Device* device = nullptr; // owned by the feed
     State state = State::NotOpen;
     AudioFormat format;
     // The length the device stated at open, and in ms as it gives it (a MIDI tempo map).
     std::int64_t openFrames = 0;
     std::int64_t openMs = 0;
-    int updateInterval = 0;               // ms
-    int stuckMs = PlayFeed::kStuckMs;     // ms
+    int updateInterval = 0;                // ms
+    int stuckMs = PlayFeed::kStuckMs;      // ms
     std::atomic<std::uint64_t> session{0}; // changes with every command; stale notices drop
     std::uint64_t closes = 0;              // a failure of a medium closed since drops
     // Runs while playing or while the producer has work: fails a device call that never

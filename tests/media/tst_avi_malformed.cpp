@@ -7,6 +7,7 @@
 #include "media/transport.h"
 #include "support/avi_edit.h"
 #include "support/avi_writer.h"
+#include "support/played.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -194,36 +195,6 @@ std::pair<std::int64_t, int> readOn(AviDevice& device, std::int64_t frame,
 }
 
 // What playing a movie to its end through the transport showed.
-struct Played {
-    int done = 0;
-    std::int64_t position = -1;      // ms, at the end
-    std::int64_t length = -1;        // ms, at the end
-    std::int64_t frames = -1;        // frames that reached the output
-    bool positionPastLength = false; // at any status update on the way
-};
-
-Played playThrough(const QString& path) {
-    Played played;
-    media::ManualClockOutput* output = nullptr;
-    media::Transport transport(media::ManualClockOutput::factory(output));
-    QSignalSpy done(&transport, &media::Transport::done);
-    QObject::connect(&transport, &media::Transport::statusUpdate, [&] {
-        played.positionPastLength |= transport.positionMs() > transport.lengthMs();
-    });
-    transport.setUpdateInterval(100);
-    if (transport.open(std::make_unique<AviDevice>(), path.toStdString()) != 0)
-        return played;
-    transport.play();
-    while (transport.state() == media::Transport::State::Playing && output->advance(44100) > 0)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    played.done = int(done.count());
-    played.position = transport.positionMs();
-    played.length = transport.lengthMs();
-    played.frames = transport.playedFrames();
-    return played;
-}
-
 constexpr int kLongRate = 22050;       // Hz
 constexpr std::int64_t kLongMs = 6000; // ms
 constexpr std::int64_t kLongFrames = kLongRate * kLongMs / 1000;
@@ -305,7 +276,8 @@ void TestAviMalformed::brokenFile() {
     QCOMPARE(end, 0);
 
     // Through the transport: the position equals the length at the end, and the end comes once.
-    const Played played = playThrough(path);
+    const support::Played played =
+        support::playToEnd(std::make_unique<AviDevice>(), path.toStdString());
     QCOMPARE(played.done, 1);
     QCOMPARE(played.position, played.length);
     QCOMPARE(played.length, device.lengthMs());
@@ -372,11 +344,12 @@ void TestAviMalformed::framesPastTheCountsPlay() {
     QCOMPARE(rest, kLongFrames - kLongFrames / 2);
     QCOMPARE(end, 0);
 
-    const Played played = playThrough(path);
+    const support::Played played =
+        support::playToEnd(std::make_unique<AviDevice>(), path.toStdString());
     QCOMPARE(played.done, 1);
     QCOMPARE(played.length, kLongMs);
     QCOMPARE(played.position, kLongMs);
-    QCOMPARE(played.frames, kLongFrames);
+    QCOMPARE(played.frames(), kLongFrames);
     QVERIFY(!played.positionPastLength);
 }
 

@@ -98,10 +98,11 @@ void TestSdlHeardClock::neverGoesBackNorBelowASeekWhenTheSourceUnderruns() {
         // Readings until well past the pulls where the source comes up short.
         while (source.pulls.load() < pullsBefore + 12) {
             const std::int64_t heard = output.heardFrames(source.played);
-            QVERIFY2(heard >= last, qPrintable(QString("went back from %1 to %2 after seeking to %3")
-                                                   .arg(last)
-                                                   .arg(heard)
-                                                   .arg(seekTo)));
+            QVERIFY2(heard >= last,
+                     qPrintable(QString("went back from %1 to %2 after seeking to %3")
+                                    .arg(last)
+                                    .arg(heard)
+                                    .arg(seekTo)));
             QVERIFY(heard <= source.played.load());
             last = heard;
             std::this_thread::yield();

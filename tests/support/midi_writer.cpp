@@ -1,6 +1,5 @@
 #include "midi_writer.h"
 
-
 namespace support {
 
 namespace {

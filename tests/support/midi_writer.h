@@ -8,7 +8,6 @@
 
 namespace support {
 
-
 // One track of a Standard MIDI File, built event by event. `delta` is in ticks since the
 // previous event. raw() writes anything, so tests can build broken tracks too.
 class MidiTrack {

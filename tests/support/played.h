@@ -25,8 +25,11 @@ struct Played {
     std::int64_t length = -1;       // ms, at the end
     std::int64_t position = -1;     // ms, at the end
     int done = 0;
+    bool positionPastLength = false; // at any update on the way
     media::AudioFormat format;
     std::vector<std::int16_t> heard; // the frames played, without the silence after the end
+
+    std::int64_t frames() const { return std::int64_t(heard.size()) / format.channels; }
 };
 
 // Opens `path` on `device` and plays it to its end through the transport, on a manual clock.
@@ -35,6 +38,10 @@ inline Played playToEnd(std::unique_ptr<media::Device> device, const std::string
     media::ManualClockOutput* clock = nullptr;
     media::Transport transport(media::ManualClockOutput::factory(clock));
     QSignalSpy done(&transport, &media::Transport::done);
+    QObject::connect(&transport, &media::Transport::statusUpdate, [&] {
+        played.positionPastLength |= transport.positionMs() > transport.lengthMs();
+    });
+    transport.setUpdateInterval(100);
     if (transport.open(std::move(device), path) != 0)
         return played;
     played.lengthAtOpen = transport.lengthMs();
