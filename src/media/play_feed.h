@@ -54,7 +54,7 @@ public:
 
     // A feed for the opened `device`, its producer not yet started.
     static Handle make(std::unique_ptr<Device> device, Notices notices);
-    void start(); // once, after the output is open and the device has been given the clock
+    void start(); // once, after the device has been given the clock
     // Stops the producer for good, waiting briefly; false when it is still in a device call.
     bool stop();
 

@@ -17,6 +17,19 @@ namespace {
 int watchdogMs(int stuckMs) {
     return std::clamp(stuckMs / 4, 1, 2500);
 }
+
+// One order on every path: the output falls silent; the device lets go of what it holds of
+// this thread and stops its own threads (even while a call of the producer's is under way); the
+// clock they read stops hearing through the output; the producer and the device go (a producer
+// still in a device call frees them when it returns); then the output.
+void tearDown(PlayFeed::Handle& feed, std::unique_ptr<AudioOutput>& output) {
+    output->close();
+    feed->stop();
+    feed->device().transition(Device::Transition::Close, feed->playedFrames());
+    feed->hearThrough(nullptr);
+    feed.reset();
+    output.reset();
+}
 } // namespace
 
 // What the feed and the commands report later, from the event loop.
@@ -211,19 +224,18 @@ int Transport::open(std::unique_ptr<Device> device, const std::string& path) {
     const std::int64_t openFrames = std::max<std::int64_t>(device->lengthFrames(), 0);
     const std::int64_t openMs = device->lengthMs();
     auto feed = PlayFeed::make(std::move(device), d->notices());
-    // The output opens paused, before the producer starts and before anything reads the clock,
-    // so that a failing output leaves nothing running.
-    if (const int error = output->open(format, feed.get())) {
-        feed->device().transition(Device::Transition::Close, 0);
-        return error;
-    }
     // The feed's clock outlives the transport should a stuck producer outlive it. A movie's
-    // picture follows it as the output is heard.
+    // picture follows it as the output is heard. The producer starts reading ahead while the
+    // output opens, paused.
     feed->hearThrough(output.get());
     feed->device().attachClock(&feed->clock());
     feed->setUpdateInterval(d->updateInterval);
     feed->setStuckLimit(d->stuckMs);
     feed->start();
+    if (const int error = output->open(format, feed.get())) {
+        tearDown(feed, output);
+        return error;
+    }
     d->format = format;
     d->openFrames = openFrames;
     d->openMs = openMs;
@@ -307,15 +319,7 @@ void Transport::close() {
     d->session.fetch_add(1);
     ++d->closes;
     d->watchdog.stop();
-    d->output->close();
-    d->feed->stop();
-    // One order on every path: the device lets go of what it holds of this thread and stops its
-    // own threads (even while a call of the producer's is under way), then the clock they read
-    // stops hearing through the output, then the producer and the device go, then the output.
-    d->device->transition(Device::Transition::Close, d->played());
-    d->feed->hearThrough(nullptr);
-    d->feed.reset();
-    d->output.reset();
+    tearDown(d->feed, d->output);
     d->device = nullptr;
     d->state = State::NotOpen;
 }

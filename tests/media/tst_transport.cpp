@@ -895,6 +895,7 @@ void TestTransport::theClockIsReadOnlyWhileTheOutputLives() {
         QCOMPARE(opened, int(NoAudioOutput));
     }
     // The device was closed, its reader stopped, before the clock's output went.
+    QVERIFY(!told->empty());
     QCOMPARE(told->back(), Device::Transition::Close);
     const int readsAtClose = reads->load();
     QCOMPARE(transport.state(), Transport::State::NotOpen);
