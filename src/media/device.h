@@ -30,10 +30,9 @@ public:
     // Valid after a successful open.
     virtual AudioFormat format() const = 0;
     // Frames: the device's best knowledge at the time, from any thread. Exact where the file
-    // states it or once measured, otherwise an estimate that may later rise or fall. It is no
-    // bound on read(): the reader reads until read() returns 0 and takes the frames read by then
-    // as the exact length; until then the length shown is the larger of this and the frames
-    // read so far. A device that has found its real end reports it here from then on.
+    // states it or once measured, otherwise an estimate that may later rise or fall, but never
+    // below the frames read() has handed out. It is no bound on read(), which goes on to the
+    // real end of the data; once read() has returned 0 there, it is that end.
     virtual std::int64_t lengthFrames() const = 0;
     // Any thread. False while lengthFrames() is an estimate that reading may pass.
     virtual bool lengthKnown() const { return true; }

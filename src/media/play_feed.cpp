@@ -77,13 +77,7 @@ std::int64_t PlayFeed::playedFrames() const {
 }
 
 std::int64_t PlayFeed::lengthFrames() const {
-    if (const std::int64_t end = end_.load(); end >= 0)
-        return end;
-    return std::max({device_->lengthFrames(), furthest_.load(), std::int64_t(0)});
-}
-
-bool PlayFeed::endFound() const {
-    return end_.load() >= 0;
+    return std::max<std::int64_t>(device_->lengthFrames(), 0);
 }
 
 void PlayFeed::seekTo(std::int64_t frame) {
@@ -241,8 +235,7 @@ void PlayFeed::run() {
 bool PlayFeed::step(std::unique_lock<std::mutex>& lock) {
     if (done_ != command_.seek) {
         done_ = command_.seek;
-        readFrame_ = command_.frame;
-        const std::int64_t frame = readFrame_;
+        const std::int64_t frame = command_.frame;
         inDevice(lock, [&] {
             device_->seek(frame);
             return 0;
@@ -277,17 +270,7 @@ template <typename Call> int PlayFeed::inDevice(std::unique_lock<std::mutex>& lo
 void PlayFeed::store(int got) {
     if (got > 0) {
         ring_.push(staging_.data(), std::size_t(got) * channels_);
-        readFrame_ += got;
-        furthest_.store(std::max(furthest_.load(), readFrame_));
-    } else if (got == 0) {
-        // A seek that landed past the end of the data read nothing: the device knows the end.
-        const std::int64_t end =
-            readFrame_ > command_.frame
-                ? readFrame_
-                : std::min(readFrame_, std::max<std::int64_t>(device_->lengthFrames(), 0));
-        end_.store(end);
-        furthest_.store(std::min(furthest_.load(), end));
-    } else {
+    } else if (got < 0) {
         error_.store(-got);
     }
     if (got <= 0)

@@ -65,10 +65,7 @@ public:
     void hearThrough(const AudioOutput* output);
     std::int64_t playedFrames() const; // frames; any thread
 
-    // Frames, as far as they are known: the end of the data once reading found it, until then
-    // the device's own length or the frames read, whichever is more.
-    std::int64_t lengthFrames() const;
-    bool endFound() const; // reading has found where the data ends
+    std::int64_t lengthFrames() const; // frames: the device's, as it knows it by now
 
     // Output paused: the ring is emptied at once; the device is read, and the clock runs, from
     // `frame` (0 <= frame <= lengthFrames()).
@@ -142,9 +139,6 @@ private:
     std::uint64_t call_ = 0;        // counts device calls
     SteadyClock::time_point since_; // when the call under way began
     SteadyClock::duration stuckAfter_ = std::chrono::milliseconds(kStuckMs);
-    std::int64_t readFrame_ = 0;            // frame after the last one pushed
-    std::atomic<std::int64_t> furthest_{0}; // frames: the furthest reading got
-    std::atomic<std::int64_t> end_{-1};     // frames: where the data ends; -1 until found
 
     // From the producer to render() and the owner, for the current seek.
     std::atomic<bool> ended_{false};

@@ -255,8 +255,7 @@ int Transport::play() {
     if (d->state == State::Playing)
         return NoError;
     // At an end that is only estimated, the producer finds out whether there is more.
-    const bool known = d->feed->endFound() || d->device->lengthKnown();
-    if (known && d->played() >= d->lengthFrames()) {
+    if (d->device->lengthKnown() && d->played() >= d->lengthFrames()) {
         d->apply([&] { d->state = State::Stopped; });
         d->reportEnd();
         return NoError;
